@@ -1,0 +1,39 @@
+#include "close_signals.h"
+
+#include "ui.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int pipeFds[2] = {-1, -1};
+
+// Only async-signal-safe work here: one byte into the pipe.
+void OnSignal(int) {
+    const char b = 1;
+    [[maybe_unused]] ssize_t n = ::write(pipeFds[0], &b, 1);
+}
+
+} // namespace
+
+void InstallCloseSignals() {
+    if (pipeFds[0] >= 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeFds) != 0) return;
+    auto* notifier = new QSocketNotifier(pipeFds[1], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char buf[16];
+        [[maybe_unused]] ssize_t n = ::read(pipeFds[1], buf, sizeof buf);
+        CallCtrlCallback(PANEL, 0, EVENT_CLOSE);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}

@@ -1,0 +1,6 @@
+// SIGINT and SIGTERM end the program the way closing the main window does:
+// settings written, running loops stopped, port closed, exit code 0.
+#pragma once
+
+// Installs the handlers; the close runs on the UI thread from the event loop.
+void InstallCloseSignals();

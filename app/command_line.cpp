@@ -1,0 +1,86 @@
+#include "command_line.h"
+
+#include <cstdlib>
+
+const char* const kVersionLine = "K-VOR-MX-Reruz Version 3.16";
+
+namespace {
+
+// "N=DEVICE" with N from 1 to 255 and a device name.
+bool ParsePortMapping(const std::string& text, std::pair<int, std::string>* out) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 >= text.size() || eq > 3) return false;
+    int n = 0;
+    for (size_t i = 0; i < eq; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        n = n * 10 + (text[i] - '0');
+    }
+    if (n < 1 || n > 255) return false;
+    *out = {n, text.substr(eq + 1)};
+    return true;
+}
+
+// "--name=value" or "--name value"; advances i past what it used.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+               std::string* value) {
+    const std::string& a = args[i];
+    if (a == name) {
+        if (i + 1 >= args.size()) return false;
+        *value = args[++i];
+        return true;
+    }
+    *value = a.substr(name.size() + 1);
+    return true;
+}
+
+bool Is(const std::string& a, const std::string& name) {
+    return a == name || a.rfind(name + "=", 0) == 0;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    for (size_t i = 1; i < args.size() && cl.error.empty(); ++i) {
+        const std::string& a = args[i];
+        std::string value;
+        if (a == "--version" || a == "-v") {
+            cl.version = true;
+        } else if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (Is(a, "--port")) {
+            std::pair<int, std::string> mapping;
+            if (!TakeValue(args, i, "--port", &value) || !ParsePortMapping(value, &mapping))
+                cl.error = "--port needs N=DEVICE with N from 1 to 255";
+            else
+                cl.ports.push_back(mapping);
+        } else if (Is(a, "--settings")) {
+            if (!TakeValue(args, i, "--settings", &value) || value.empty())
+                cl.error = "--settings needs a file name";
+            else
+                cl.settingsFile = value;
+        } else if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
+            cl.simulate = true;
+            if (a.size() > 10) cl.simulateOptions = a.substr(11);
+        } else {
+            cl.error = "unknown option: " + a;
+        }
+    }
+    return cl;
+}
+
+std::string UsageText() {
+    return "Usage: kvor-mx-reruz [options]\n"
+           "Service and monitoring tool for K-VOR-MX CCD line sensors on RS-232.\n"
+           "\n"
+           "Options:\n"
+           "  --port N=DEVICE       COM port N opens DEVICE (repeatable), e.g.\n"
+           "                        --port 1=/dev/ttyUSB0. Without it, COM port N opens\n"
+           "                        /dev/ttyS<N-1> (COMN on Windows).\n"
+           "  --settings FILE       settings file instead of MX-Reruz.ini beside the program\n"
+           "  --simulate[=KEY=VAL,...]\n"
+           "                        start a simulated sensor and connect to it, whatever\n"
+           "                        COM port the settings name (keys: see kvor-sim --help)\n"
+           "  --version             print the version and exit\n"
+           "  --help                print this help and exit\n";
+}

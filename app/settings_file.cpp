@@ -1,0 +1,112 @@
+#include "settings_file.h"
+
+#include "com232.h"
+#include "cp1252.h"
+#include "ini.h"
+#include "panel_binding.h"
+#include "parameter_sets.h"
+#include "popup.h"
+#include "sensor_identity.h"
+#include "ui.h"
+
+#include <QFileInfo>
+
+const char* const kSettingsWriteFailedText = "Error writing settings file!";
+
+namespace {
+
+constexpr int kHistoryKeys = 10;
+
+std::string HistoryKey(int n) { return "IP History " + std::to_string(n); }
+
+void NoFileDefaults() {
+    SetCtrlVal(POPUP, POPUP_NUMrs232comport, 1);
+    InsertListItem(POPUP, POPUP_EDITIpAdress, kDefaultAddress);
+}
+
+// Every item of the layout's two blocks that the file holds.
+void ReadBlocks(const IniFile& ini, Layout layout) {
+    for (int b = 0; b < 2; ++b) {
+        const BlockDef& def = BlockDefinition(layout, b);
+        for (int i = 0; i < def.count; ++i) {
+            long long v;
+            if (ini.getInt(def.section, def.items[i].key, v))
+                SetItem(Block(layout, b), def.items[i], uint32_t(v)); // low 16 or 32 bits
+        }
+    }
+}
+
+void WriteBlocks(IniFile& ini, Layout layout) {
+    for (int b = 0; b < 2; ++b) {
+        const BlockDef& def = BlockDefinition(layout, b);
+        const ParameterBlock& block = Block(layout, b);
+        for (int i = 0; i < def.count; ++i) {
+            const ItemDef& item = def.items[i];
+            const uint32_t v = GetItem(block, item);
+            ini.putInt(def.section, item.key, item.type == ItemType::Word ? (long long)v
+                                                                          : (long long)int32_t(v));
+        }
+    }
+}
+
+int HardwareTypeOf(int family) { return family >= 1 && family <= 3 ? family : 0; }
+
+} // namespace
+
+void ReadAppVarFromIniFile(const std::string& path) {
+    if (!QFileInfo::exists(QString::fromStdString(path))) NoFileDefaults();
+    IniFile ini;
+    if (ini.readFromFile(path) < 0) {
+        if (QFileInfo::exists(QString::fromStdString(path))) NoFileDefaults();
+        return;
+    }
+    long long v;
+    if (ini.getInt("CONNECTION", "COM Port", v) && v >= 1 && v <= 255) {
+        SetCtrlVal(POPUP, POPUP_NUMrs232comport, int(v));
+        linkSettings.comPort = int(v);
+    }
+    if (ini.getInt("CONNECTION", "Baudrate", v) && v >= 0 && v <= 4) {
+        SetCtrlVal(POPUP, POPUP_DROPBaudRate, int(v));
+        linkSettings.baudIndex = int(v);
+    }
+    for (int n = 0; n < kHistoryKeys; ++n) {
+        std::string address;
+        if (ini.getString("CONNECTION", HistoryKey(n), address, 99))
+            InsertListItem(POPUP, POPUP_EDITIpAdress, cp1252ToUtf8(address));
+    }
+    // A file without the key was written for no particular sensor: the
+    // standard sections apply.
+    long long hardwareType = 0;
+    if (ini.getInt("HARDWAREINFO", "Hardware-Type", v)) hardwareType = uint16_t(v);
+    if (hardwareType == 3) ReadBlocks(ini, Layout::CL);
+    if (hardwareType <= 2) ReadBlocks(ini, Layout::Standard);
+    if (hardwareType == 3)
+        SetPanelValuesCL();
+    else
+        SetPanelValues();
+}
+
+int WriteAppVarToIniFile(const std::string& path) {
+    IniFile ini;
+    ini.putInt("CONNECTION", "COM Port", GetCtrlInt(POPUP, POPUP_NUMrs232comport));
+    ini.putInt("CONNECTION", "BAUDRATE", GetCtrlInt(POPUP, POPUP_DROPBaudRate));
+    int n = GetNumListItems(POPUP, POPUP_EDITIpAdress);
+    if (n > kHistoryKeys) {
+        for (int i = n - 1; i >= kHistoryKeys; --i) DeleteListItem(POPUP, POPUP_EDITIpAdress, i);
+        n = kHistoryKeys;
+    }
+    for (int i = 0; i < kHistoryKeys; ++i)
+        ini.putString("CONNECTION", HistoryKey(i),
+                      i < n ? utf8ToCp1252(GetListItemLabel(POPUP, POPUP_EDITIpAdress, i)) : "");
+    int top = 0, left = 0;
+    GetPanelPos(PANEL, &top, &left);
+    ini.putInt("APPLICATION", "Panel max", PanelMaximized(PANEL) ? 1 : 0);
+    ini.putInt("APPLICATION", "Panel pos. x", left);
+    ini.putInt("APPLICATION", "Panel pos. y", top);
+    const int family = HardwareTypeOf(identity.evaluationFamily);
+    ini.putInt("HARDWAREINFO", "Hardware-Type", family);
+    WriteBlocks(ini, family == 3 ? Layout::CL : Layout::Standard);
+    const int result = ini.writeToFile(path);
+    if (result < 0) Status(kSettingsWriteFailedText);
+    return result;
+}
