@@ -4,6 +4,7 @@
 #include "cp1252.h"
 #include "ini.h"
 #include "panel_binding.h"
+#include "parameter_file.h"
 #include "parameter_sets.h"
 #include "popup.h"
 #include "sensor_identity.h"
@@ -22,31 +23,6 @@ std::string HistoryKey(int n) { return "IP History " + std::to_string(n); }
 void NoFileDefaults() {
     SetCtrlVal(POPUP, POPUP_NUMrs232comport, 1);
     InsertListItem(POPUP, POPUP_EDITIpAdress, kDefaultAddress);
-}
-
-// Every item of the layout's two blocks that the file holds.
-void ReadBlocks(const IniFile& ini, Layout layout) {
-    for (int b = 0; b < 2; ++b) {
-        const BlockDef& def = BlockDefinition(layout, b);
-        for (int i = 0; i < def.count; ++i) {
-            long long v;
-            if (ini.getInt(def.section, def.items[i].key, v))
-                SetItem(Block(layout, b), def.items[i], uint32_t(v)); // low 16 or 32 bits
-        }
-    }
-}
-
-void WriteBlocks(IniFile& ini, Layout layout) {
-    for (int b = 0; b < 2; ++b) {
-        const BlockDef& def = BlockDefinition(layout, b);
-        const ParameterBlock& block = Block(layout, b);
-        for (int i = 0; i < def.count; ++i) {
-            const ItemDef& item = def.items[i];
-            const uint32_t v = GetItem(block, item);
-            ini.putInt(def.section, item.key, item.type == ItemType::Word ? (long long)v
-                                                                          : (long long)int32_t(v));
-        }
-    }
 }
 
 int HardwareTypeOf(int family) { return family >= 1 && family <= 3 ? family : 0; }
@@ -78,8 +54,8 @@ void ReadAppVarFromIniFile(const std::string& path) {
     // standard sections apply.
     long long hardwareType = 0;
     if (ini.getInt("HARDWAREINFO", "Hardware-Type", v)) hardwareType = uint16_t(v);
-    if (hardwareType == 3) ReadBlocks(ini, Layout::CL);
-    if (hardwareType <= 2) ReadBlocks(ini, Layout::Standard);
+    if (hardwareType == 3) GetBlocks(ini, Layout::CL);
+    if (hardwareType <= 2) GetBlocks(ini, Layout::Standard);
     if (hardwareType == 3)
         SetPanelValuesCL();
     else
@@ -105,7 +81,7 @@ int WriteAppVarToIniFile(const std::string& path) {
     ini.putInt("APPLICATION", "Panel pos. y", top);
     const int family = HardwareTypeOf(identity.evaluationFamily);
     ini.putInt("HARDWAREINFO", "Hardware-Type", family);
-    WriteBlocks(ini, family == 3 ? Layout::CL : Layout::Standard);
+    PutBlocks(ini, family == 3 ? Layout::CL : Layout::Standard);
     const int result = ini.writeToFile(path);
     if (result < 0) Status(kSettingsWriteFailedText);
     return result;

@@ -11,6 +11,7 @@
 #include "popup.h"
 #include "sensor_identity.h"
 #include "settings_file.h"
+#include "transfer.h"
 #include "ui.h"
 #include "graph_widget.h"
 
@@ -145,13 +146,6 @@ void SetDefaults() {
                                                      params.std0.word[word::VideoThreshold]));
 }
 
-void DimmButtons(int state) {
-    const bool dimmed = state != 0;
-    for (int c : {MAIN_BTNSend, MAIN_BTNGet, MAIN_BTNVideo, MAIN_BTNRun})
-        SetCtrlDimmed(PANEL, c, dimmed);
-    SetCtrlDimmed(PARA2, PARA2_ButtonTeach, dimmed);
-}
-
 int CC_PANEL(int, int, int event) {
     if (event == EVENT_CLOSE) {
         WriteAppVarToIniFile(appPaths.settingsFile);
@@ -176,6 +170,7 @@ void RegisterHandlers() {
     SetCtrlHandler(PANEL, MAIN_TOGGBTN_Para2, CC_TOGGBTN_Para2);
     SetCtrlHandler(PANEL, MAIN_TOGGBTN_Recorder, CC_TOGGBTN_Recorder);
     SetCtrlHandler(PANEL, MAIN_TOGGBTN_Calib, CC_TOGGBTN_Calib);
+    RegisterTransferHandlers();
 }
 
 int RunProgram(const StartOptions& options) {

@@ -2,6 +2,8 @@
 // dimming of the command buttons and the main panel's own events.
 #pragma once
 
+#include "command_buttons.h"
+
 #include <string>
 
 struct StartOptions {
@@ -21,10 +23,6 @@ int LoadPanels();
 void DiscardPanels();
 // Registers every control handler of the program.
 void RegisterHandlers();
-
-// 0 enables SEND, GET, VIDEO, RUN (main panel) and TEACH (Para2 page); any
-// other value dims them.
-void DimmButtons(int state);
 
 int CC_PANEL(int panel, int control, int event);
 int CC_TOGGBTN_Para1(int panel, int control, int event);
