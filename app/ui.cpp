@@ -392,7 +392,7 @@ void HidePanel(int panel) {
 
 bool PanelVisible(int panel) {
     Panel* p = FindPanel(panel);
-    return p && p->widget->isVisible();
+    return p && !p->widget->isHidden();
 }
 
 void SetPanelPos(int panel, int top, int left) {

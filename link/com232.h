@@ -53,6 +53,12 @@ int GetInQLen();
 void FlushInQ();
 void FlushOutQ();
 
+// Waits for a reply: processes events until cond() holds or the reply
+// time-out has passed (a condition met at exactly the time-out still
+// counts). Also gives up when the program is asked to quit. True when cond()
+// held.
+template <class Cond> bool WaitForReply(Cond cond);
+
 // Status text handling: set (cut to 72 characters), show on the status line,
 // and also in the connection dialog's status field.
 void SetStatusText(const std::string& text);
@@ -60,3 +66,14 @@ void ShowStatus();
 void ShowStatusBoth();
 // Sets and shows on the status line only.
 void Status(const std::string& text);
+
+#include "ui.h"
+
+template <class Cond> bool WaitForReply(Cond cond) {
+    const double t0 = Timer();
+    for (;;) {
+        if (cond()) return true;
+        if (Timer() - t0 > kReplyTimeout || QuitRequested()) return cond();
+        ProcessSystemEvents();
+    }
+}

@@ -33,17 +33,6 @@ const SiblingFamily kSiblings[] = {
     {"K-VOR-ZN", "Incompatible hardware detected!\nPlease use K-VOR-ZN-Reruz software version!"},
 };
 
-// Waits, processing events, until cond() holds or the reply time has passed;
-// false on time-out. A condition met at exactly the time-out still counts.
-template <class F> bool WaitForReply(F cond) {
-    const double t0 = Timer();
-    for (;;) {
-        if (cond()) return true;
-        if (Timer() - t0 > kReplyTimeout) return cond();
-        ProcessSystemEvents();
-    }
-}
-
 void ApplyCatalogueRow(const CatalogueEntry& e) {
     identity.evaluationFamily = e.evaluationFamily;
     for (int i = 0; i < 4; ++i) ReplaceTextBoxLine(CALIB, CALIB_TEXTsensorinfo, i, e.lines[i]);

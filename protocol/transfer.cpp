@@ -17,14 +17,8 @@ namespace {
 constexpr double kBlockPause = 0.1;
 const char* const kParameterFileName = "K-VOR-PARA.ini";
 
-// Waits for a parameter frame; false after the reply time.
 bool WaitForParameterFrame() {
-    const double t0 = Timer();
-    for (;;) {
-        ProcessSystemEvents();
-        if (replyKind == REPLY_PARAMETER) return true;
-        if (Timer() - t0 > kReplyTimeout) return false;
-    }
+    return WaitForReply([] { return replyKind == REPLY_PARAMETER; });
 }
 
 void ShowResult(bool replied) {

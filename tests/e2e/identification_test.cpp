@@ -1,0 +1,240 @@
+#include "support/scripted_sensor.h"
+#include "support/sim_sensor.h"
+
+#include "command_buttons.h"
+#include "graph_widget.h"
+#include "identification.h"
+#include "live_values.h"
+#include "parameter_sets.h"
+#include "popup.h"
+#include "sensor_identity.h"
+
+namespace {
+
+using kvor::sim::SimConfig;
+
+struct Model {
+    uint16_t family, code, pixels, firmware, video;
+    const char* text = "K-VOR-MX";
+};
+
+SimConfig ConfigOf(const Model& m) {
+    SimConfig c;
+    c.identity.family = m.family;
+    c.identity.modelCode = m.code;
+    c.identity.pixelCount = m.pixels;
+    c.identity.firmwareVersion = m.firmware;
+    c.identity.videoResolution = m.video;
+    c.identity.familyText = m.text;
+    return c;
+}
+
+class Identification : public SimSensorTest {
+protected:
+    void Connect(const Model& m) {
+        StartSensor(ConfigOf(m));
+        ConnectSequence(1);
+    }
+    std::string InfoLine(int i) { return GetTextBoxLine(CALIB, CALIB_TEXTsensorinfo, i); }
+    std::string EvalLabel(int i) { return GetListItemLabel(PARA1, PARA1_DROPevalmode, i); }
+    int ReadCommands() {
+        int n = 0;
+        server->withModel([&](kvor::sim::SensorModel& model) { n = int(model.framesReceived()); });
+        return n;
+    }
+};
+
+TEST_F(Identification, PeakModelWithNewFirmware) {
+    Connect({1, 10080, 4096, 316, 1024});
+    EXPECT_EQ(identity.evaluationFamily, 2);
+    EXPECT_EQ(InfoLine(0), "K-VOR-MX-80-RA");
+    EXPECT_EQ(InfoLine(1), "1024-pixel; 7.8µm pixel-pitch");
+    EXPECT_EQ(InfoLine(2), "4096-subpixel; resolution=5µm");
+    EXPECT_EQ(InfoLine(3), "working-range = 80mm +/- 10mm");
+    EXPECT_EQ(GetCtrlPrecision(PANEL, MAIN_NUMValueMm), 3);
+    EXPECT_EQ(GetCtrlPrecision(PANEL, MAIN_NUMTolUpMm), 2);
+    EXPECT_EQ(GetCtrlPrecision(PANEL, MAIN_NUMTolLoMm), 2);
+    EXPECT_EQ(EvalLabel(0), "LEFT-PEAK");
+    EXPECT_EQ(EvalLabel(1), "RIGHT-PEAK");
+    EXPECT_EQ(EvalLabel(2), "PEAK-TO-PEAK");
+    EXPECT_EQ(GetListItemLabel(PARA2, PARA2_DROPtrigmode, 3), "LASER ON IN0-HIGH");
+    EXPECT_EQ(identity.videoFullScale, 1024);
+    EXPECT_EQ(VideoXScale[255], 4080);
+    EXPECT_EQ(identity.evaluationLow, 1);
+    EXPECT_EQ(identity.evaluationHigh, 4096);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), FirmwareTextForDisplay());
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).rfind("K-VOR-MX", 0), 0u);
+    EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+    EXPECT_TRUE(popups.messages.empty());
+}
+
+TEST_F(Identification, FirmwareBelow316OffersNoLaserItem) {
+    Connect({1, 10080, 4096, 315, 256});
+    EXPECT_EQ(GetListItemLabel(PARA2, PARA2_DROPtrigmode, 3), "NOT USED");
+    EXPECT_EQ(identity.videoFullScale, 256);
+}
+
+TEST_F(Identification, FirmwareBelow310IsRefusedBeforeAnyParameterRead) {
+    Connect({1, 80, 4096, 309, 1024});
+    ASSERT_EQ(popups.messages.size(), 1u);
+    EXPECT_EQ(popups.messages[0].title, "Attention !!!");
+    EXPECT_EQ(popups.messages[0].text, "Incompatible firmware-version detected!\n"
+                                       "Please use K-VOR-MX-Reruz software version 3.0x !");
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Please use K-VOR-MX-Reruz Version 3.0x !");
+    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNSend));
+    EXPECT_TRUE(GetCtrlDimmed(PARA2, PARA2_ButtonTeach));
+    EXPECT_EQ(ReadCommands(), 4) << "dummy, echo, firmware, hardware; no block read";
+}
+
+struct HsCase {
+    uint16_t code;
+    uint16_t family;
+    const char* line1;
+};
+
+class CatalogueOfFamilyFour : public Identification,
+                              public ::testing::WithParamInterface<HsCase> {};
+
+TEST_P(CatalogueOfFamilyFour, RowsAndDimming) {
+    StartSensor(ConfigOf({4, GetParam().code, 512, 316, 256}));
+    SetCtrlPrecision(PANEL, MAIN_NUMValueMm, 5); // a row without decimals keeps this
+    ConnectSequence(1);
+    EXPECT_EQ(identity.evaluationFamily, GetParam().family);
+    EXPECT_EQ(InfoLine(0), GetParam().line1);
+    EXPECT_EQ(InfoLine(1), "512-pixel;  12.5µm pixel-pitch");
+    const bool cl = GetParam().family == 3;
+    EXPECT_EQ(GetCtrlDimmed(PARA1, PARA1_DROPhardware), cl);
+    EXPECT_EQ(GetCtrlDimmed(PARA2, PARA2_NUMTriggThreshold), cl);
+    EXPECT_TRUE(GetCtrlDimmed(CALIB, CALIB_BINSWopmode));
+    EXPECT_EQ(GetCtrlPrecision(PANEL, MAIN_NUMValueMm), GetParam().code == 10037 ? 5 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CatalogueOfFamilyFour,
+    ::testing::Values(HsCase{10275, 2, "-------- K-VOR-MX-275-HS-RA --------"},
+                      HsCase{10037, 2, "-------- K-VOR-MX-37-HS-RA --------"},
+                      HsCase{30095, 3, "-------- K-VOR-MX-85-RA-CL --------"}));
+
+TEST_F(Identification, ClPeakModelGetsPeakLabelsAndTheClLayout) {
+    Connect({4, 30095, 512, 316, 256});
+    EXPECT_EQ(EvalLabel(0), "LEFT-PEAK");
+    EXPECT_TRUE(ClLayoutInEffect());
+}
+
+TEST_F(Identification, UnusualPixelCounts) {
+    Connect({1, 80, 2360, 316, 256});
+    EXPECT_EQ(VideoXScale[1], 10);
+    EXPECT_EQ(identity.pixelCount, 2360);
+
+    CloseCom();
+    server->stop();
+    Connect({1, 80, 1000, 316, 256});
+    EXPECT_EQ(VideoXScale[1], 4);
+    EXPECT_EQ(identity.pixelCount, 1024);
+    double lo, hi;
+    Graph(PANEL, MAIN_GRAPHVideo)->axisRange(GraphWidget::XAxis, &lo, &hi);
+    EXPECT_EQ(hi, 1000) << "the video axis was set before the count was replaced";
+}
+
+TEST_F(Identification, OtherHardwareFamilyGivesNoModelInformation) {
+    Connect({2, 80, 4096, 316, 256});
+    EXPECT_EQ(InfoLine(0), "No information avialable!");
+    EXPECT_EQ(InfoLine(1), std::string(25, ' '));
+    EXPECT_EQ(identity.videoFullScale, 1024);
+    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNSend));
+    EXPECT_EQ(identity.evaluationHigh, 1024);
+}
+
+TEST_F(Identification, SiblingFamilyIsShownAndNotIdentified) {
+    Connect({1, 80, 4096, 316, 1024, "K-VOR-PQ"});
+    ASSERT_EQ(popups.messages.size(), 1u);
+    EXPECT_EQ(popups.messages[0].text,
+              "Incompatible hardware detected!\nPlease use K-VOR-PQ-Reruz software version!");
+    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+    EXPECT_EQ(identity.hardwareFamily, 0) << "no hardware read";
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).rfind("K-VOR-PQ", 0), 0u);
+}
+
+TEST_F(Identification, ForeignFamilyDimsWithoutMessage) {
+    Connect({1, 80, 4096, 316, 1024, "ACME-XYZ"});
+    EXPECT_TRUE(popups.messages.empty());
+    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNGet));
+}
+
+// Replies the simulated sensor never gives.
+class OddReplies : public PanelsTest {
+protected:
+    void Connect(ScriptedSensor::Script script) {
+        sensor = std::make_unique<ScriptedSensor>(std::move(script));
+        MapComPort(1, sensor->path());
+        SetDefaults();
+        ASSERT_GE(OpenSerialPort(1, 1), 0);
+    }
+    void TearDown() override {
+        CloseCom();
+        sensor.reset();
+        PanelsTest::TearDown();
+    }
+    std::unique_ptr<ScriptedSensor> sensor;
+};
+
+TEST_F(OddReplies, EchoMarkInWordZeroIsAccepted) {
+    Connect([](const ScriptedSensor::Frame& f) {
+        return f[3] == 5 ? ScriptedSensor::Reply(0x1234, {}, 0x00AA) : std::vector<uint8_t>{};
+    });
+    EXPECT_EQ(EchoCheck(1), 1);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Echo Check - Line Ok!");
+}
+
+TEST_F(OddReplies, EchoWithoutMarkIsALineError) {
+    Connect([](const ScriptedSensor::Frame& f) {
+        return f[3] == 5 ? ScriptedSensor::Reply(0x1234) : std::vector<uint8_t>{};
+    });
+    EXPECT_EQ(EchoCheck(1), 0);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "read error - not sync byte 0xAA!");
+}
+
+TEST_F(OddReplies, MeasurementFrameInsteadOfEchoOpensTheDialog) {
+    Connect([](const ScriptedSensor::Frame& f) {
+        return f[3] == 5 ? ScriptedSensor::Reply(8, {1, 2, 3}) : std::vector<uint8_t>{};
+    });
+    ConnectSequence(1);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Writing RS-232 dummy frame ok!");
+    EXPECT_TRUE(PanelVisible(POPUP));
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTNConnect), 1);
+    EXPECT_TRUE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
+    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNSend));
+}
+
+TEST_F(OddReplies, OverlongFirmwareTextWithoutZeroByte) {
+    Connect([](const ScriptedSensor::Frame& f) -> std::vector<uint8_t> {
+        if (f[3] == 5) return ScriptedSensor::Reply(0xAA);
+        if (f[3] == 7) {
+            std::vector<uint8_t> text(3000, 0x07); // no zero byte, nothing printable
+            std::copy_n("K-VOR-MX", 8, text.begin());
+            return text;
+        }
+        if (f[3] == 10) return ScriptedSensor::Reply(10, {1, 0, 0, 0, 0, 0, 0, 0, 316, 55555, 0});
+        return ScriptedSensor::Reply(f[3]);
+    });
+    ConnectSequence(1);
+    EXPECT_EQ(identity.firmwareText.size(), 72u);
+    EXPECT_EQ(identity.pixelCount, 1024) << "pixel count 0 is taken as 1024";
+    EXPECT_EQ(identity.evaluationFamily, 0) << "unknown model code: no row";
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).size(), 72u);
+}
+
+TEST_F(OddReplies, HardwareReplyWithAnotherCode) {
+    Connect([](const ScriptedSensor::Frame& f) -> std::vector<uint8_t> {
+        if (f[3] == 5) return ScriptedSensor::Reply(0xAA);
+        if (f[3] == 7) return std::vector<uint8_t>(72, 'K');
+        if (f[3] == 10) return ScriptedSensor::Reply(11, {4, 0, 0, 0, 2048});
+        return {};
+    });
+    EXPECT_EQ(EchoCheck(1), 1);
+    EXPECT_EQ(ReadHardwareInfo(), 0);
+    EXPECT_EQ(identity.pixelCount, 2048) << "fields are taken before the code is checked";
+    EXPECT_EQ(identity.evaluationFamily, 0);
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// Fixture for end-to-end tests: the real panels talk to the simulated sensor
+// through a pseudo-terminal and Qt SerialPort, exactly as the program does.
+#pragma once
+
+// The simulated sensor's headers come before any Qt header: Qt defines
+// "emit" as a macro.
+#include "pty_server.h"
+
+#include "panels.h"
+
+#include <memory>
+
+class SimSensorTest : public PanelsTest {
+protected:
+    // Starts the simulated sensor with the configuration, maps COM port 1 to
+    // it, sets the start values and opens the port.
+    void StartSensor(const kvor::sim::SimConfig& config = {}) {
+        server = std::make_unique<kvor::sim::PtyServer>(config);
+        std::string error;
+        ASSERT_TRUE(server->start(&error)) << error;
+        MapComPort(1, server->slavePath());
+        SetDefaults();
+        ASSERT_GE(OpenSerialPort(1, 1), 0);
+    }
+    void TearDown() override {
+        CloseCom();
+        if (server) server->stop();
+        PanelsTest::TearDown();
+    }
+    std::unique_ptr<kvor::sim::PtyServer> server;
+};
