@@ -2,11 +2,9 @@
 // through a pseudo-terminal and Qt SerialPort, exactly as the program does.
 #pragma once
 
-// The simulated sensor's headers come before any Qt header: Qt defines
-// "emit" as a macro.
-#include "pty_server.h"
-
 #include "panels.h"
+
+#include "pty_server.h"
 
 #include <memory>
 
