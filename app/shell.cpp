@@ -120,7 +120,7 @@ void SetDefaults() {
     InitParameterControls();
     SetCtrlVal(POPUP, POPUP_NUMrs232comport, linkSettings.comPort);
     SetCtrlVal(POPUP, POPUP_DROPBaudRate, linkSettings.baudIndex);
-    SetCtrlVal(POPUP, POPUP_DROPCommType, currentLink.kind);
+    SetCtrlVal(POPUP, POPUP_DROPCommType, linkKind);
     SetUpGraphs();
     // Decimal places of the millimetre read-outs until a sensor model sets them.
     SetCtrlPrecision(PANEL, MAIN_NUMValueMm, 3);
@@ -171,6 +171,12 @@ void RegisterHandlers() {
     SetCtrlHandler(PANEL, MAIN_TOGGBTN_Recorder, CC_TOGGBTN_Recorder);
     SetCtrlHandler(PANEL, MAIN_TOGGBTN_Calib, CC_TOGGBTN_Calib);
     RegisterTransferHandlers();
+    RegisterPopupHandlers();
+    PopupHooks hooks;
+    hooks.connectSequence = ConnectSequence;
+    hooks.preparePanels = PreparePanels;
+    hooks.writeSettings = [] { WriteAppVarToIniFile(appPaths.settingsFile); };
+    SetPopupHooks(hooks);
 }
 
 int RunProgram(const StartOptions& options) {
@@ -182,7 +188,7 @@ int RunProgram(const StartOptions& options) {
     ApplyRollTraceSettings();
 
     if (!options.simulatedDevice.empty()) MapComPort(linkSettings.comPort, options.simulatedDevice);
-    if (currentLink.kind == LINK_SERIAL &&
+    if (linkKind == LINK_SERIAL &&
         OpenSerialPort(linkSettings.comPort, linkSettings.baudIndex) >= 0)
         ConnectSequence(linkSettings.comPort);
     PreparePanels();

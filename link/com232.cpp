@@ -80,32 +80,40 @@ std::string DeviceOfComPort(int number) {
 #endif
 }
 
+namespace {
+
+// Opens the port with the rate of the baud table and the fixed line format,
+// then flushes both queues and switches the receive notification on.
+int OpenAndConfigure(int portNumber, int baudIndex) {
+    CloseCom();
+    if (portNumber < 1 || portNumber > 255) return PORT_INVALID_PORT_NUMBER;
+    port = MakePort();
+    const int result = port->open(DeviceOfComPort(portNumber), BaudRateOf(baudIndex));
+    if (result < 0) {
+        port.reset();
+        return result;
+    }
+    port->onBytesArrived(OnBytesArrived);
+    port->onDeviceLost(OnDeviceLost);
+    FlushInQ();
+    FlushOutQ();
+    SetReceiveNotification(true);
+    FlushInQ();
+    FlushOutQ();
+    return result;
+}
+
+} // namespace
+
 int OpenSerialPort(int portNumber, int baudIndex) {
     SetCtrlVal(PANEL, MAIN_NUMComPort, portNumber);
-    CloseCom();
-    int result;
-    if (portNumber < 1 || portNumber > 255) {
-        result = PORT_INVALID_PORT_NUMBER;
-    } else {
-        port = MakePort();
-        result = port->open(DeviceOfComPort(portNumber), BaudRateOf(baudIndex));
-    }
-    if (result >= 0) {
-        port->onBytesArrived(OnBytesArrived);
-        port->onDeviceLost(OnDeviceLost);
-        FlushInQ();
-        FlushOutQ();
-        SetReceiveNotification(true);
-        FlushInQ();
-        FlushOutQ();
-        SetStatusText("RS232-Init successful!");
-    } else {
-        port.reset();
-        SetStatusText(PortErrorText(result));
-    }
+    const int result = OpenAndConfigure(portNumber, baudIndex);
+    SetStatusText(result >= 0 ? "RS232-Init successful!" : PortErrorText(result));
     ShowStatusBoth();
     return result;
 }
+
+int ReopenSerialPort(int portNumber, int baudIndex) { return OpenAndConfigure(portNumber, baudIndex); }
 
 void CloseCom() {
     notificationOn = false;

@@ -37,6 +37,8 @@ std::string DeviceOfComPort(int number);
 // Opens and configures the port; result 0 or more on success, a negative
 // error code otherwise. Shows the port number and the status text.
 int OpenSerialPort(int port, int baudIndex);
+// Opens the port again, at another rate; nothing is shown.
+int ReopenSerialPort(int port, int baudIndex);
 void CloseCom();
 bool PortIsOpen();
 

@@ -66,6 +66,7 @@ TEST_F(Identification, PeakModelWithNewFirmware) {
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).rfind("K-VOR-MX", 0), 0u);
     EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
     EXPECT_TRUE(popups.messages.empty());
+    EXPECT_EQ(ReadCommands(), 6) << "dummy, echo, firmware, hardware and both blocks";
 }
 
 TEST_F(Identification, FirmwareBelow316OffersNoLaserItem) {

@@ -4,7 +4,9 @@
 
 #include "identification.h"
 #include "live_values.h"
+#include "command_buttons.h"
 #include "parameter_sets.h"
+#include "sensor_identity.h"
 #include "transfer.h"
 
 #include <cstring>
@@ -24,6 +26,26 @@ TEST_F(SimSensorTest, SilentSensorOpensTheConnectionDialog) {
     EXPECT_TRUE(PanelVisible(POPUP));
     EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
 }
+
+// The sensor falls silent at each step of the identification in turn.
+class SilentStep : public SimSensorTest,
+                   public ::testing::WithParamInterface<std::pair<uint32_t, const char*>> {};
+
+TEST_P(SilentStep, IdentificationReportsTheStep) {
+    SimConfig config;
+    config.faults.silentAfter = GetParam().first;
+    StartSensor(config);
+    DimmButtons(0);
+    ConnectSequence(1);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), GetParam().second);
+    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), GetParam().second);
+    EXPECT_FALSE(PanelVisible(POPUP));
+    EXPECT_EQ(identity.evaluationFamily, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SilentStep,
+                         ::testing::Values(std::pair{2u, "Error reading firmware-info!"},
+                                           std::pair{3u, "Error reading HARDWARE-info!"}));
 
 TEST_F(SimSensorTest, ParameterReadTimeOutKeepsTheBlocksAndStillFillsThePages) {
     SimConfig config;

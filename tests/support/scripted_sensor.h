@@ -30,6 +30,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return commands_;
     }
+    std::vector<Frame> frames() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return frames_;
+    }
+    speed_t speed() const { return pty_.speed(); }
 
     // A response frame: sync, reply code, then words 2..17.
     static std::vector<uint8_t> Reply(uint16_t code, std::vector<uint16_t> words = {},
@@ -59,6 +64,7 @@ private:
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
                     commands_.push_back(uint16_t(f[2] << 8 | f[3]));
+                    frames_.push_back(f);
                 }
                 const std::vector<uint8_t> reply = script_(f);
                 if (!reply.empty()) pty_.send(reply);
@@ -71,5 +77,6 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<uint16_t> commands_;
+    std::vector<Frame> frames_;
     std::thread thread_;
 };

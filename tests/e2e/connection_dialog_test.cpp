@@ -1,0 +1,135 @@
+#include "support/scripted_sensor.h"
+#include "support/panels.h"
+
+#include "ini.h"
+#include "live_values.h"
+#include "popup.h"
+
+#include <QTest>
+
+namespace {
+
+void Click(int panel, int control) {
+    QTest::mouseClick(CtrlWidget(panel, control), Qt::LeftButton);
+}
+
+// A sensor that answers every frame with a measurement frame: the echo check
+// fails at once, without waiting for a time-out.
+std::vector<uint8_t> NoEcho(const ScriptedSensor::Frame&) { return ScriptedSensor::Reply(8); }
+
+// A sensor that passes the identification.
+std::vector<uint8_t> Good(const ScriptedSensor::Frame& f) {
+    switch (f[3]) {
+    case 5: return ScriptedSensor::Reply(0xAA);
+    case 7: {
+        std::vector<uint8_t> text(72, 0);
+        std::copy_n("K-VOR-MX scripted", 17, text.begin());
+        return text;
+    }
+    case 10: return ScriptedSensor::Reply(10, {1, 0, 0, 0, 1024, 0, 0, 0, 316, 80, 256});
+    default: return ScriptedSensor::Reply(f[3]);
+    }
+}
+
+class ConnectionDialog : public PanelsTest {
+protected:
+    void SetUp() override {
+        PanelsTest::SetUp();
+        SetDefaults();
+        DisplayPanel(PANEL);
+        Click(PANEL, MAIN_TOGGBTNConnect);
+        ASSERT_TRUE(PanelVisible(POPUP));
+    }
+    void TearDown() override {
+        CloseCom();
+        sensor.reset();
+        PanelsTest::TearDown();
+    }
+    void UseSensor(ScriptedSensor::Script script, int comPort) {
+        sensor = std::make_unique<ScriptedSensor>(std::move(script));
+        MapComPort(comPort, sensor->path());
+        SetCtrlVal(POPUP, POPUP_NUMrs232comport, comPort);
+    }
+    std::unique_ptr<ScriptedSensor> sensor;
+};
+
+TEST_F(ConnectionDialog, OpensWithAcceptDimmedAndTheToggleStaysPressed) {
+    EXPECT_TRUE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTNConnect), 1);
+    Click(PANEL, MAIN_TOGGBTNConnect); // clicking the pressed toggle changes nothing
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTNConnect), 1);
+    EXPECT_TRUE(PanelVisible(POPUP));
+}
+
+TEST_F(ConnectionDialog, TryToConnectOnAMissingPortKeepsAcceptDimmed) {
+    SetCtrlVal(POPUP, POPUP_NUMrs232comport, 1); // mapped to a missing device
+    Click(POPUP, POPUP_CBTNTryToConnect);
+    EXPECT_TRUE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
+    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "No serial port found");
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "No serial port found");
+}
+
+TEST_F(ConnectionDialog, TryToConnectOnAWorkingPortEnablesAcceptEvenWithoutEcho) {
+    UseSensor(NoEcho, 4);
+    Click(POPUP, POPUP_CBTNTryToConnect);
+    EXPECT_FALSE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
+    EXPECT_EQ(linkSettings.comPort, 4);
+    EXPECT_EQ(sensor->commands().front(), 0) << "the connect sequence ran";
+}
+
+TEST_F(ConnectionDialog, TcpKindMakesTryToConnectDoNothing) {
+    SetCtrlVal(POPUP, POPUP_DROPCommType, LINK_TCP);
+    CallCtrlCallback(POPUP, POPUP_DROPCommType, EVENT_COMMIT);
+    EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_NUMrs232comport));
+    EXPECT_TRUE(GetCtrlVisible(POPUP, POPUP_EDITIpAdress));
+    EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_CBTNChangeBaudRate));
+    SetCtrlVal(PANEL, MAIN_StatusLine, "before");
+    Click(POPUP, POPUP_CBTNTryToConnect);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "before");
+}
+
+TEST_F(ConnectionDialog, AcceptStoresTheChoiceInTheSettingsFile) {
+    UseSensor(Good, 7);
+    SetCtrlVal(POPUP, POPUP_DROPBaudRate, 3);
+    Click(POPUP, POPUP_CBTNTryToConnect);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "K-VOR-MX scripted");
+    SetCtrlVal(POPUP, POPUP_DROPBaudRate, 3); // the block read showed the sensor's rate
+    Click(POPUP, POPUP_CBTNAcceptComSetting);
+    EXPECT_FALSE(PanelVisible(POPUP));
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTNConnect), 0);
+    EXPECT_EQ(linkSettings.comPort, 7);
+    IniFile ini;
+    ASSERT_EQ(ini.readFromFile(appPaths.settingsFile), 0);
+    long long port = 0, baud = 0;
+    EXPECT_TRUE(ini.getInt("CONNECTION", "COM Port", port));
+    EXPECT_TRUE(ini.getInt("CONNECTION", "BAUDRATE", baud));
+    EXPECT_EQ(port, 7);
+    EXPECT_EQ(baud, 3);
+}
+
+TEST_F(ConnectionDialog, DiscardAfterATryGoesBackWithoutReopening) {
+    UseSensor(Good, 4);
+    Click(POPUP, POPUP_CBTNTryToConnect);
+    ASSERT_TRUE(PortIsOpen());
+    Click(POPUP, POPUP_CBTNDiscardComSetting);
+    EXPECT_EQ(linkSettings.comPort, 1);
+    EXPECT_EQ(GetCtrlInt(POPUP, POPUP_NUMrs232comport), 1);
+    EXPECT_TRUE(PortIsOpen()) << "the port opened by the try stays open";
+    EXPECT_FALSE(PanelVisible(POPUP));
+}
+
+TEST_F(ConnectionDialog, ChangeBaudRateSwitchesAfterTheAcknowledgement) {
+    UseSensor([](const ScriptedSensor::Frame& f) { return ScriptedSensor::Reply(f[3]); }, 4);
+    ASSERT_GE(OpenSerialPort(4, 1), 0);
+    SetCtrlVal(POPUP, POPUP_DROPBaudRate, 4);
+    Click(POPUP, POPUP_CBTNChangeBaudRate);
+    const auto frames = sensor->frames();
+    ASSERT_EQ(frames.size(), 1u);
+    const std::vector<uint8_t> head(frames[0].begin(), frames[0].begin() + 6);
+    EXPECT_EQ(head, (std::vector<uint8_t>{0x00, 0x55, 0x00, 0xBE, 0x00, 0x04}));
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Baudrate-change OK!");
+    EXPECT_EQ(sensor->speed(), speed_t(B115200));
+    EXPECT_TRUE(PortIsOpen());
+}
+
+} // namespace
