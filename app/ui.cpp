@@ -35,7 +35,6 @@
 
 #include <chrono>
 #include <map>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -227,14 +226,10 @@ void Wire(int panel, int control, QWidget* w) {
         });
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
         if (!cb->isEditable()) {
-            auto last = std::make_shared<int>(cb->currentIndex());
-            QObject::connect(cb, &QComboBox::activated, cb, [send, cb, last](int index) {
-                if (index != *last) send(EVENT_VAL_CHANGED);
-                *last = cb->currentIndex();
+            QObject::connect(cb, &QComboBox::activated, cb, [send](int) {
+                send(EVENT_VAL_CHANGED);
                 send(EVENT_COMMIT);
             });
-            QObject::connect(cb, &QComboBox::currentIndexChanged, cb,
-                             [cb, last](int) { *last = cb->currentIndex(); });
         } else {
             QObject::connect(cb->lineEdit(), &QLineEdit::editingFinished, cb,
                              [send] { send(EVENT_COMMIT); });

@@ -131,7 +131,9 @@ bool Parser::apply(std::string_view key, std::string_view value) {
 }
 
 bool Parser::applyFault(std::string_view text) {
-    const auto [name, value] = splitNameValue(text);
+    const auto split = splitNameValue(text);
+    const auto name = split.first;
+    const auto value = split.second;
     SimFaults& f = config_.faults;
     auto count = [&](std::uint32_t fallback, std::uint32_t min, std::uint32_t& out) {
         if (value.empty() && fallback != 0) {

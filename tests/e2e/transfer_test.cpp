@@ -99,7 +99,7 @@ TEST_F(PanelsTest, MeasurementFrameDoesNotEndTheParameterWait) {
     ScriptedSensor sensor([&self](const ScriptedSensor::Frame& f) {
         if (f[3] != 2) return std::vector<uint8_t>{};
         self->send(ScriptedSensor::Reply(8, {9, 9, 9}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return ScriptedSensor::Reply(2, {0, 111, 1, 1});
     });
     self = &sensor;
