@@ -115,7 +115,9 @@ enum PanelId {
     X(NUMrs232comport, 9)                                                                          \
     X(EDITIpAdress, 10)                                                                            \
     X(CBTNChangeBaudRate, 11)                                                                      \
-    X(HelpText3, 12)
+    X(HelpText3, 12)                                                                               \
+    X(grpSerial, 13)                                                                               \
+    X(grpTcp, 14)
 
 #define KVOR_ENUM_ENTRY(prefix, name, number) prefix##_##name = number,
 #define KVOR_MAIN_ENUM(name, number) KVOR_ENUM_ENTRY(MAIN, name, number)

@@ -121,6 +121,7 @@ void SetDefaults() {
     SetCtrlVal(POPUP, POPUP_NUMrs232comport, linkSettings.comPort);
     SetCtrlVal(POPUP, POPUP_DROPBaudRate, linkSettings.baudIndex);
     SetCtrlVal(POPUP, POPUP_DROPCommType, linkKind);
+    ShowControlsFor(linkKind);
     SetUpGraphs();
     // Decimal places of the millimetre read-outs until a sensor model sets them.
     SetCtrlPrecision(PANEL, MAIN_NUMValueMm, 3);

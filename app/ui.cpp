@@ -375,10 +375,14 @@ void DiscardPanel(int panel) {
 }
 
 void DisplayPanel(int panel) {
-    if (Panel* p = FindPanel(panel)) {
-        p->widget->show();
-        p->widget->raise();
-    }
+    Panel* p = FindPanel(panel);
+    if (!p) return;
+    p->widget->show();
+    p->widget->raise();
+    // A dialog that is open stays in front of the pages displayed after it.
+    for (auto& [handle, other] : panels)
+        if (other.id == POPUP && handle != panel && !other.widget->isHidden())
+            other.widget->raise();
 }
 
 void HidePanel(int panel) {

@@ -21,14 +21,6 @@ LinkChoice DialogValues() {
                       GetCtrlString(POPUP, POPUP_TEXTtcpport)};
 }
 
-void ShowControlsFor(int kind) {
-    const bool serial = kind == LINK_SERIAL;
-    SetCtrlVisible(POPUP, POPUP_NUMrs232comport, serial);
-    SetCtrlVisible(POPUP, POPUP_DROPBaudRate, serial);
-    SetCtrlVisible(POPUP, POPUP_EDITIpAdress, !serial);
-    SetCtrlVisible(POPUP, POPUP_TEXTtcpport, !serial);
-}
-
 void CloseDialog() {
     SetCtrlVisible(POPUP, POPUP_HelpText3, false);
     SetCtrlVal(PANEL, MAIN_TOGGBTNConnect, 0);
@@ -48,6 +40,14 @@ bool StopsLoopOnPress(int event) {
 }
 
 } // namespace
+
+void ShowControlsFor(int kind) {
+    const bool serial = kind == LINK_SERIAL;
+    for (int c : {POPUP_grpSerial, POPUP_NUMrs232comport, POPUP_DROPBaudRate})
+        SetCtrlVisible(POPUP, c, serial);
+    for (int c : {POPUP_grpTcp, POPUP_EDITIpAdress, POPUP_TEXTtcpport})
+        SetCtrlVisible(POPUP, c, !serial);
+}
 
 void PopupSetDefaults() {
     linkKind = LINK_SERIAL;

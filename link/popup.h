@@ -25,6 +25,9 @@ extern LinkChoice rememberedLink;
 constexpr const char* kDefaultAddress = "192.168.3.100";
 
 void PopupSetDefaults();
+// Shows the dialog's controls of one link kind and hides those of the other
+// (the change-baud-rate button aside).
+void ShowControlsFor(int kind);
 
 // What the dialog asks of the layers above it.
 struct PopupHooks {
