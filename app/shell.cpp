@@ -3,6 +3,7 @@
 #include "app_paths.h"
 #include "com232.h"
 #include "frames.h"
+#include "graph_widget.h"
 #include "identification.h"
 #include "live_values.h"
 #include "logo.h"
@@ -13,7 +14,6 @@
 #include "settings_file.h"
 #include "transfer.h"
 #include "ui.h"
-#include "graph_widget.h"
 
 #include <QDate>
 
@@ -38,10 +38,12 @@ int PageButtonEvent(int control, int event) {
             if (p.button != control) SetCtrlVal(PANEL, p.button, 0);
     } else if (event == EVENT_COMMIT) {
         SetCtrlVal(PANEL, control, 1);
-        for (const PageButton& p : kPages)
-            if (p.button != control) HidePanel(p.page);
-        for (const PageButton& p : kPages)
-            if (p.button == control) DisplayPanel(p.page);
+        for (const PageButton& p : kPages) {
+            if (p.button == control)
+                DisplayPanel(p.page);
+            else
+                HidePanel(p.page);
+        }
     }
     return 0;
 }
@@ -185,6 +187,10 @@ int RunProgram(const StartOptions& options) {
     RegisterHandlers();
     if (LoadPanels() < 0) return -1;
     SetPanelTitle(PANEL, std::string(kProductText) + " " + kVersionText);
+    // The pages lie on top of each other; the dialog opens over the panel
+    // (the connect sequence may open it already).
+    for (PanelId page : {PARA1, PARA2, RECORDER, CALIB}) SetPanelPos(page, 105, 8);
+    SetPanelPos(POPUP, 278, 336);
     SetDefaults();
     ApplyRollTraceSettings();
 
@@ -194,8 +200,6 @@ int RunProgram(const StartOptions& options) {
         ConnectSequence(linkSettings.comPort);
     PreparePanels();
 
-    for (PanelId page : {PARA1, PARA2, RECORDER, CALIB}) SetPanelPos(page, 105, 8);
-    SetPanelPos(POPUP, 278, 336);
     SetCtrlVal(PANEL, MAIN_TOGGBTN_Para1, 1);
     DisplayPanel(PANEL);
     DisplayPanel(PARA1);

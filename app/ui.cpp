@@ -103,6 +103,7 @@ struct Panel {
 std::map<int, Panel> panels;                          // by handle
 std::map<std::pair<int, int>, CtrlHandler> handlers; // by (panel id, control)
 PopupResponder* responder = nullptr;
+RightClickHook rightClickHook = nullptr;
 bool quitRequested = false;
 int quitCode = 0;
 
@@ -126,6 +127,7 @@ QWidget* W(int panel, int control) {
 int Deliver(int panel, int control, int event) {
     Panel* p = FindPanel(panel);
     if (!p) return 0;
+    if (event == EVENT_RIGHT_CLICK && rightClickHook) rightClickHook(panel, control);
     auto it = handlers.find({p->id, control});
     if (it == handlers.end() || !it->second) return 0;
     return it->second(panel, control, event);
@@ -324,6 +326,8 @@ void SetCtrlHandler(PanelId panel, int control, CtrlHandler handler) {
 }
 
 int CallCtrlCallback(int panel, int control, int event) { return Deliver(panel, control, event); }
+
+void SetRightClickHook(RightClickHook hook) { rightClickHook = hook; }
 
 // --- Panels ------------------------------------------------------------------
 

@@ -35,6 +35,10 @@ using CtrlHandler = int (*)(int panel, int control, int event);
 // The handler of a control (control 0: the panel's own handler). Handlers are
 // registered by the modules that own them, before or after loading.
 void SetCtrlHandler(PanelId panel, int control, CtrlHandler handler);
+// Called for every right click on a control, before its handler sees the
+// event (the right-click help of the program).
+using RightClickHook = void (*)(int panel, int control);
+void SetRightClickHook(RightClickHook hook);
 // Delivers an event to a control's handler as if the user had caused it.
 int CallCtrlCallback(int panel, int control, int event);
 
