@@ -12,6 +12,9 @@ QPen CurvePen(QColor color, GraphWidget::LineStyle style, int thickness) {
 } // namespace
 
 GraphWidget::GraphWidget(QWidget* parent) : QCustomPlot(parent) {
+    replotTimer_.setSingleShot(true);
+    replotTimer_.setInterval(30);
+    connect(&replotTimer_, &QTimer::timeout, this, [this] { replot(); });
     setNoAntialiasingOnDrag(true);
     setNotAntialiasedElements(QCP::aeAll);
     setPlottingHint(QCP::phFastPolylines, true);
@@ -30,7 +33,9 @@ GraphWidget::GraphWidget(QWidget* parent) : QCustomPlot(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void GraphWidget::requestReplot() { replot(QCustomPlot::rpQueuedReplot); }
+void GraphWidget::requestReplot() {
+    if (!replotTimer_.isActive()) replotTimer_.start();
+}
 
 // --- Plots ---------------------------------------------------------------
 

@@ -3,11 +3,13 @@
 // strip-chart mode (several interleaved traces, a fixed number of points per
 // screen, optionally reversed so that the newest point is at the left edge).
 //
-// Repaints are coalesced: every operation marks the graph dirty and asks for a
-// queued replot, so a burst of operations costs one redraw.
+// Repaints are coalesced: every operation asks for a replot, which happens
+// at most every 30 ms, so a burst of operations or a fast frame rate costs
+// one redraw per interval and drawing never limits the frame rate.
 #pragma once
 
 #include <QColor>
+#include <QTimer>
 #include <QVector>
 #include <qcustomplot.h>
 
@@ -61,6 +63,7 @@ private:
     void requestReplot();
     void redrawStrip();
 
+    QTimer replotTimer_;
     QVector<QCPGraph*> curves_;
     QVector<QCPItemRect*> rects_;
     QVector<QCPItemStraightLine*> cursors_;

@@ -5,6 +5,7 @@
 #include "frames.h"
 #include "graph_widget.h"
 #include "identification.h"
+#include "live.h"
 #include "live_values.h"
 #include "logo.h"
 #include "panel_binding.h"
@@ -174,6 +175,7 @@ void RegisterHandlers() {
     SetCtrlHandler(PANEL, MAIN_TOGGBTN_Recorder, CC_TOGGBTN_Recorder);
     SetCtrlHandler(PANEL, MAIN_TOGGBTN_Calib, CC_TOGGBTN_Calib);
     RegisterTransferHandlers();
+    RegisterLiveHandlers();
     RegisterPopupHandlers();
     PopupHooks hooks;
     hooks.connectSequence = ConnectSequence;

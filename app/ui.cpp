@@ -382,7 +382,7 @@ void DisplayPanel(int panel) {
     Panel* p = FindPanel(panel);
     if (!p) return;
     p->widget->show();
-    p->widget->raise();
+    if (p->widget->parentWidget()) p->widget->raise();
     // A dialog that is open stays in front of the pages displayed after it.
     for (auto& [handle, other] : panels)
         if (other.id == POPUP && handle != panel && !other.widget->isHidden())

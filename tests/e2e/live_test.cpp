@@ -1,0 +1,150 @@
+#include "support/scripted_sensor.h"
+#include "support/sim_sensor.h"
+
+#include "frames.h"
+#include "graph_widget.h"
+#include "graphs.h"
+#include "identification.h"
+#include "live.h"
+#include "live_values.h"
+#include "parameter_sets.h"
+#include "sensor_identity.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using kvor::sim::SimConfig;
+
+// Presses (and releases) a button a little later, while a loop runs.
+void ClickLater(int panel, int control, int ms, bool releaseToo = true) {
+    QTimer::singleShot(ms, [=] {
+        QWidget* w = CtrlWidget(panel, control);
+        if (releaseToo)
+            QTest::mouseClick(w, Qt::LeftButton);
+        else
+            QTest::mousePress(w, Qt::LeftButton);
+    });
+}
+
+class Live : public SimSensorTest {
+protected:
+    void Start(SimConfig config = {}) {
+        StartSensor(config);
+        ConnectSequence(1);
+        DisplayPanel(PANEL);
+        ASSERT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+    }
+    int Frames() {
+        int n = 0;
+        server->withModel([&](kvor::sim::SensorModel& m) { n = int(m.framesReceived()); });
+        return n;
+    }
+};
+
+TEST_F(Live, RunDrawsEveryFrameUntilStop) {
+    Start();
+    SetCtrlVal(PANEL, MAIN_RBTEeprom, 1);
+    memoryTarget = TARGET_EEPROM;
+    ClickLater(PANEL, MAIN_BTNStop, 600);
+    const int before = Frames();
+    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton); // returns after STOP
+    EXPECT_EQ(memoryTarget, TARGET_RAM);
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_RBTRam), 1);
+    EXPECT_GT(Frames() - before, 10) << "one request after another";
+    EXPECT_GT(live.rightEdge, live.leftEdge);
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMValue), live.measValue);
+    EXPECT_NE(RollHistory[6 * 99 + 3], 0) << "the roll graph got the frames";
+    EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+    EXPECT_EQ(runState, RUN_STOPPED);
+    EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_GRAPHRaw));
+    EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_TOGGButtonZoom));
+    EXPECT_NE(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout RS232-Line!");
+}
+
+TEST_F(Live, StopEndsRunAlreadyOnMouseDown) {
+    Start();
+    ClickLater(PANEL, MAIN_BTNStop, 300, false);
+    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
+    EXPECT_EQ(runState, RUN_STOPPED);
+    QTest::mouseRelease(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
+}
+
+TEST_F(Live, SendDuringRunReArmsTheLoop) {
+    Start();
+    ClickLater(PANEL, MAIN_BTNSend, 200);
+    ClickLater(PANEL, MAIN_BTNStop, 900);
+    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
+    EXPECT_NE(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout RS232-Line!");
+}
+
+TEST_F(Live, VideoFetchesTheProfileInFourBlocks) {
+    Start();
+    ClickLater(PANEL, MAIN_BTNStop, 700);
+    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNVideo), Qt::LeftButton);
+    EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_GRAPHVideo));
+    EXPECT_FALSE(GetCtrlVisible(PANEL, MAIN_GRAPHRaw));
+    GraphWidget* video = Graph(PANEL, MAIN_GRAPHVideo);
+    ASSERT_EQ(video->curveCount(), 2);
+    const auto profile = video->curveData(0);
+    ASSERT_EQ(profile.size(), 256);
+    // The profile lies above the threshold somewhere, as the edges say.
+    const double threshold = video->curveData(1)[0].y();
+    int above = 0;
+    for (const QPointF& p : profile) above += p.y() > threshold;
+    EXPECT_GT(above, 0);
+    double lo, hi;
+    video->axisRange(GraphWidget::LeftYAxis, &lo, &hi);
+    EXPECT_EQ(hi, identity.videoFullScale);
+    EXPECT_FALSE(GetCtrlDimmed(PARA2, PARA2_ButtonTeach));
+}
+
+TEST_F(Live, OverlongVideoBlockIsRefused) {
+    SimConfig config;
+    config.faults.video = kvor::sim::VideoFault::Long;
+    Start(config);
+    VideoProfile[5] = 4242;
+    SetReceiveNotification(false);
+    EXPECT_EQ(ReadVideoBlock(0), 0);
+    SetReceiveNotification(true);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "More than 64 data-words !");
+    EXPECT_EQ(VideoProfile[5], 4242);
+}
+
+TEST_F(PanelsTest, StopSendsTheDummyFrameInRs232ModeTwo) {
+    ScriptedSensor sensor([](const ScriptedSensor::Frame&) { return std::vector<uint8_t>{}; });
+    MapComPort(1, sensor.path());
+    SetDefaults();
+    ASSERT_GE(OpenSerialPort(1, 1), 0);
+    DisplayPanel(PANEL);
+    QTest::mousePress(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
+    QTest::mouseRelease(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
+    params.cl1.word[word::Rs232Mode] = 2;
+    QTest::mousePress(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
+    QTest::mouseRelease(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
+    const double t0 = Timer();
+    while (sensor.commands().empty() && Timer() - t0 < 1) ProcessSystemEvents();
+    EXPECT_EQ(sensor.commands(), std::vector<uint16_t>{0});
+}
+
+TEST_F(PanelsTest, MeasurementFrameUnpacksEveryWord) {
+    SetDefaults();
+    for (int k = 0; k < 16; ++k) payload.word[k] = uint16_t(100 + k);
+    payload.word[3] = 0x0001;
+    payload.word[4] = 0x8000; // above 2^31: shown as a large positive number
+    UnpackMeasurementFrame();
+    EXPECT_EQ(live.leftEdge, 100);
+    EXPECT_EQ(live.measValueUm, 0x80000001u);
+    EXPECT_EQ(params.std0.word[word::TeachValue], 105);
+    EXPECT_EQ(params.cl0.word[word::TeachValue], 105);
+    EXPECT_EQ(live.outputState, 113);
+    EXPECT_EQ(live.aux15, 115);
+    UnpackRecorderFrame();
+    EXPECT_EQ(live.measValue, 100);
+    EXPECT_EQ(live.leftEdge, 101);
+    EXPECT_EQ(live.edgeCount, 105);
+    EXPECT_EQ(live.aux15, 106);
+}
+
+} // namespace
