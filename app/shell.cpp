@@ -4,6 +4,8 @@
 #include "com232.h"
 #include "frames.h"
 #include "graph_widget.h"
+#include "gui.h"
+#include "help.h"
 #include "identification.h"
 #include "live.h"
 #include "live_values.h"
@@ -11,12 +13,14 @@
 #include "panel_binding.h"
 #include "parameter_sets.h"
 #include "popup.h"
+#include "recorder.h"
 #include "sensor_identity.h"
 #include "settings_file.h"
 #include "transfer.h"
 #include "ui.h"
 
 #include <QDate>
+#include <QSettings>
 
 namespace {
 
@@ -133,10 +137,7 @@ void SetDefaults() {
     // The pages show the defaults until the settings or a sensor say more, so
     // that a SEND before any GET never sends what the empty controls hold.
     SetPanelValues();
-    // The calibration controls start locked.
-    SetCtrlDimmed(CALIB, CALIB_NUMslope, true);
-    SetCtrlVisible(CALIB, CALIB_WriteXFLASH, false);
-    SetCtrlDimmed(CALIB, CALIB_WriteXFLASH, true);
+    GuiSetDefaults(); // the calibration controls start locked
 
     ShowLogo(2);
     ReadAppVarFromIniFile(appPaths.settingsFile);
@@ -175,7 +176,10 @@ void RegisterHandlers() {
     SetCtrlHandler(PANEL, MAIN_TOGGBTN_Recorder, CC_TOGGBTN_Recorder);
     SetCtrlHandler(PANEL, MAIN_TOGGBTN_Calib, CC_TOGGBTN_Calib);
     RegisterTransferHandlers();
+    RegisterParameterControlHandlers();
+    InstallHelp();
     RegisterLiveHandlers();
+    RegisterRecorderHandlers();
     RegisterPopupHandlers();
     PopupHooks hooks;
     hooks.connectSequence = ConnectSequence;
@@ -186,6 +190,9 @@ void RegisterHandlers() {
 
 int RunProgram(const StartOptions& options) {
     SetAppPaths(options.settingsFile);
+    // The recorder's time increment that reveals the calibration controls is
+    // the service technician's own setting, never part of the program.
+    SetServiceIncrement(QSettings("K-VOR-MX-Reruz", "service").value("unlock-increment", 0).toDouble());
     RegisterHandlers();
     if (LoadPanels() < 0) return -1;
     SetPanelTitle(PANEL, std::string(kProductText) + " " + kVersionText);

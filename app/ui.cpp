@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -30,9 +31,11 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -655,6 +658,22 @@ std::string GetTextBoxLine(int panel, int control, int line) {
     if (!pe || line < 0) return {};
     const QStringList lines = pe->toPlainText().split('\n');
     return line < lines.size() ? S(lines[line]) : std::string();
+}
+
+void FitTextBoxToText(int panel, int control) {
+    auto* edit = qobject_cast<QPlainTextEdit*>(W(panel, control));
+    if (!edit) return;
+    edit->ensurePolished(); // the style sheet's border counts in the frame width
+    const QFontMetrics fm(edit->font());
+    const int margin = int(edit->document()->documentMargin());
+    const int frame = edit->frameWidth();
+    const int textWidth = std::max(1, edit->width() - 2 * frame - 2 * margin);
+    int lines = 0;
+    for (const QString& line : edit->toPlainText().split('\n')) {
+        const QRect r = fm.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, line);
+        lines += std::max(1, (r.height() + fm.lineSpacing() - 1) / fm.lineSpacing());
+    }
+    edit->resize(edit->width(), lines * fm.lineSpacing() + 2 * margin + 2 * frame + 2);
 }
 
 // --- Run-time controls -------------------------------------------------------

@@ -101,6 +101,9 @@ void DeleteListItem(int panel, int control, int index);
 void ResetTextBox(int panel, int control, const std::string& text);
 void ReplaceTextBoxLine(int panel, int control, int line, const std::string& text);
 std::string GetTextBoxLine(int panel, int control, int line);
+// A text box keeps its width and takes the height its text needs, wrapped
+// lines included.
+void FitTextBoxToText(int panel, int control);
 
 // Controls created at run time; result: the new control's number.
 int NewTextMsg(int panel, const std::string& text, int top, int left);
