@@ -7,6 +7,7 @@
 #include "gui.h"
 #include "help.h"
 #include "identification.h"
+#include "linearisation.h"
 #include "live.h"
 #include "live_values.h"
 #include "logo.h"
@@ -16,6 +17,7 @@
 #include "recorder.h"
 #include "sensor_identity.h"
 #include "settings_file.h"
+#include "teach.h"
 #include "transfer.h"
 #include "ui.h"
 
@@ -180,6 +182,8 @@ void RegisterHandlers() {
     InstallHelp();
     RegisterLiveHandlers();
     RegisterRecorderHandlers();
+    RegisterTeachHandlers();
+    RegisterLinearisationHandlers();
     RegisterPopupHandlers();
     PopupHooks hooks;
     hooks.connectSequence = ConnectSequence;

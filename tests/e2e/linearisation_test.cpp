@@ -1,0 +1,349 @@
+// The linearisation file reader, and the table transfer into the X-FLASH of
+// the simulated sensor and of a scripted far side.
+#include "support/scripted_sensor.h"
+#include "support/sim_sensor.h"
+
+#include "frames.h"
+#include "graph_widget.h"
+#include "identification.h"
+#include "linearisation.h"
+#include "live_values.h"
+#include "sensor_identity.h"
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using kvor::sim::SimConfig;
+using Frame = ScriptedSensor::Frame;
+
+uint16_t Word(const Frame& f, int w) {
+    return uint16_t(f[2 * w] << 8 | f[2 * w + 1]);
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string Lines(const std::vector<uint16_t>& values) {
+    std::string s;
+    for (uint16_t v : values)
+        s += std::to_string(v) + "\r\n";
+    return s;
+}
+
+// Values 0 and 65535 first, then a spread of others.
+std::vector<uint16_t> FileValues(int count) {
+    std::vector<uint16_t> v(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        v[size_t(i)] = uint16_t(i * 40503u + 12345u);
+    v[0] = 0;
+    v[1] = 65535;
+    return v;
+}
+
+GraphWidget* Bar() {
+    return Graph(PANEL, MAIN_GRAPHBar);
+}
+
+void Settle() {
+    for (int i = 0; i < 10; ++i)
+        ProcessSystemEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// --- The file reader ---------------------------------------------------------
+
+struct FileCase {
+    const char* name;
+    std::string content;
+    int result;
+    std::vector<uint16_t> values; // of a count of 4
+};
+
+class LinearFile : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(LinearFile, ReadsFourValues) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("XF-LINEAR.DAT").toStdString();
+    WriteFile(file, GetParam().content);
+    uint16_t out[4] = {0xBEEF, 0xBEEF, 0xBEEF, 0xBEEF};
+    EXPECT_EQ(ReadLinearisationFile(file, 4, out), GetParam().result);
+    const std::vector<uint16_t> expected =
+        GetParam().result == 0 ? GetParam().values : std::vector<uint16_t>(4, 0xBEEF);
+    EXPECT_EQ(std::vector<uint16_t>(out, out + 4), expected);
+}
+
+const std::string kCap(size_t(kLinFileMaxBytes), '\n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinearFile,
+    ::testing::Values(
+        FileCase{"Plain", "1\n2\n3\n4\n", 0, {1, 2, 3, 4}},
+        FileCase{"CrLfBlanksAndBom",
+                 "\xEF\xBB\xBF 0\r\n\r\n\t65535 \r\n\n  007\r\n8",
+                 0,
+                 {0, 65535, 7, 8}},
+        FileCase{"ExtraLinesIgnored", "1\n2\n3\n4\n5\nnot a number\n", 0, {1, 2, 3, 4}},
+        FileCase{"TooFew", "1\n2\n3\n", LINFILE_TOO_FEW, {}},
+        FileCase{"Empty", "", LINFILE_TOO_FEW, {}},
+        FileCase{"Text", "1\n2\nabc\n4\n", LINFILE_BAD_VALUE, {}},
+        FileCase{"Negative", "1\n-2\n3\n4\n", LINFILE_BAD_VALUE, {}},
+        FileCase{"PlusSign", "1\n+2\n3\n4\n", LINFILE_BAD_VALUE, {}},
+        FileCase{"Fraction", "1\n2.5\n3\n4\n", LINFILE_BAD_VALUE, {}},
+        FileCase{"AboveSixteenBits", "1\n65536\n3\n4\n", LINFILE_BAD_VALUE, {}},
+        FileCase{"Overlong", "1\n99999999999999999999\n3\n4\n", LINFILE_BAD_VALUE, {}},
+        FileCase{"TwoOnALine", "1 2\n3\n4\n5\n", LINFILE_BAD_VALUE, {}},
+        FileCase{"ValuesBeyondTheLimit", kCap + "1\n2\n3\n4\n", LINFILE_TOO_LARGE, {}},
+        // The last value ends right at the limit: complete, the rest unread.
+        FileCase{"LastValueAtTheLimit",
+                 "1\n2\n3\n" + kCap.substr(12) + "12345\n" + kCap,
+                 0,
+                 {1, 2, 3, 12345}},
+        // The last value runs over the limit: it cannot be trusted.
+        FileCase{"LastValueCutAtTheLimit",
+                 "1\n2\n3\n" + kCap.substr(8) + "12345\n",
+                 LINFILE_TOO_LARGE,
+                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LinearFileMissing, CannotBeOpened) {
+    uint16_t out[4] = {};
+    EXPECT_EQ(ReadLinearisationFile("/nonexistent/XF-LINEAR.DAT", 4, out), LINFILE_CANNOT_OPEN);
+}
+
+// --- The dialog and the table ------------------------------------------------
+
+class LinearTable : public PanelsTest {};
+
+TEST_F(LinearTable, DialogAndBias) {
+    IdentitySetDefaults();
+    std::fill(std::begin(LinearisationTable), std::end(LinearisationTable), 0x1234);
+    EXPECT_EQ(ReadLinDataFromFile(), 1) << "cancelled";
+    ASSERT_EQ(popups.fileRequests.size(), 1u);
+    const FileSelectRequest& r = popups.fileRequests[0];
+    EXPECT_EQ(r.folder, appPaths.programDir);
+    EXPECT_EQ(r.defaultName, "XF-LINEAR.DAT");
+    EXPECT_EQ(r.filter, "*.dat");
+    EXPECT_EQ(r.title, "K-VOR-MX-Series-Linearisation-File");
+    EXPECT_EQ(r.button, BUTTON_LOAD);
+    EXPECT_TRUE(r.restrictExtension && r.allowCancel && r.allowMakeDir);
+    EXPECT_EQ(LinearisationTable[0], 0x1234);
+
+    // Model 400 reads 1024 values and replaces only those entries.
+    identity.modelCode = 400;
+    const std::vector<uint16_t> values = FileValues(1024);
+    WriteFile(path("lin.dat"), Lines(values));
+    popups.files.push_back({FILE_EXISTING, path("lin.dat")});
+    ASSERT_EQ(ReadLinDataFromFile(), 0);
+    EXPECT_EQ(LinearisationTable[0], 32767);
+    EXPECT_EQ(LinearisationTable[1], 32766);
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ(LinearisationTable[i], uint16_t(values[size_t(i)] + 32767)) << i;
+    EXPECT_EQ(LinearisationTable[1024], 0x1234);
+    EXPECT_EQ(LinearisationTable[2047], 0x1234);
+
+    // Any other model needs 2048: the same file is short for it.
+    identity.modelCode = 80;
+    popups.files.push_back({FILE_EXISTING, path("lin.dat")});
+    EXPECT_EQ(ReadLinDataFromFile(), LINFILE_TOO_FEW);
+    EXPECT_EQ(LinearisationTable[0], 32767);
+}
+
+// --- Writing the table into the simulated sensor ------------------------------
+
+struct ModelCase {
+    uint16_t modelCode;
+    int values, frames, lastProgress;
+};
+
+class XFlashWrite : public SimSensorTest, public ::testing::WithParamInterface<ModelCase> {
+  protected:
+    void SetUp() override {
+        SimSensorTest::SetUp();
+        RegisterLinearisationHandlers();
+    }
+    uint32_t SensorFrames() {
+        uint32_t n = 0;
+        server->withModel([&](kvor::sim::SensorModel& m) { n = m.framesReceived(); });
+        return n;
+    }
+    std::array<uint16_t, kvor::sim::kFlashWords> Flash() {
+        std::array<uint16_t, kvor::sim::kFlashWords> f{};
+        server->withModel([&](kvor::sim::SensorModel& m) { f = m.flashTable(); });
+        return f;
+    }
+};
+
+TEST_P(XFlashWrite, WholeTableReachesTheFlash) {
+    const ModelCase c = GetParam();
+    SimConfig config;
+    config.identity.modelCode = c.modelCode;
+    config.identity.pixelCount = 2048;
+    config.identity.tableSpan = 1800;
+    StartSensor(config);
+    ConnectSequence(1);
+    ASSERT_EQ(identity.modelCode, c.modelCode);
+    std::fill(std::begin(LinearisationTable), std::end(LinearisationTable), 0x1234);
+    const std::vector<uint16_t> values = FileValues(c.values);
+    WriteFile(path("XF-LINEAR.DAT"), Lines(values));
+    popups.files.push_back({FILE_EXISTING, path("XF-LINEAR.DAT")});
+    const uint32_t before = SensorFrames();
+
+    CallCtrlCallback(CALIB, CALIB_WriteXFLASH, EVENT_COMMIT);
+
+    EXPECT_EQ(SensorFrames() - before, uint32_t(1 + c.frames));
+    const auto flash = Flash();
+    EXPECT_EQ(flash[0], 32767);
+    EXPECT_EQ(flash[1], 32766);
+    for (int i = 0; i < c.values; ++i)
+        ASSERT_EQ(flash[size_t(i)], uint16_t(values[size_t(i)] + 32767)) << "entry " << i;
+    for (size_t i = size_t(c.values); i < flash.size(); ++i)
+        ASSERT_EQ(flash[i], 0xFFFF) << "erased, not written: " << i;
+
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "X-FLASH Data successfully written!");
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMMax), c.lastProgress);
+    double lo = 0, hi = 0;
+    Bar()->axisRange(GraphWidget::XAxis, &lo, &hi);
+    EXPECT_EQ(hi, 2048);
+    const auto rects = Bar()->rectangles();
+    ASSERT_EQ(rects.size(), c.frames);
+    const QColor grey(160, 160, 160), green(0, 255, 0);
+    EXPECT_EQ(rects.back().fill, grey);
+    EXPECT_EQ(rects.back().frame, grey);
+    EXPECT_EQ(QRectF(QPointF(rects.back().x1, rects.back().y1),
+                     QPointF(rects.back().x2, rects.back().y2)),
+              QRectF(QPointF(1, 0), QPointF(1800, 1)));
+    const auto& beforeLast = rects[rects.size() - 2];
+    EXPECT_EQ(beforeLast.fill, green);
+    EXPECT_EQ(beforeLast.x2, c.lastProgress - 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, XFlashWrite,
+                         ::testing::Values(ModelCase{400, 1024, 128, 1016},
+                                           ModelCase{80, 2048, 256, 2040}),
+                         [](const auto& info) {
+                             return "Model" + std::to_string(info.param.modelCode);
+                         });
+
+TEST_F(XFlashWrite, ReadButtonOnlyPreparesTheBarGraph) {
+    SimConfig config;
+    config.identity.tableSpan = 1500;
+    StartSensor(config);
+    ConnectSequence(1);
+    std::fill(std::begin(LinearisationTable), std::end(LinearisationTable), 0x4321);
+    Bar()->plotRectangle(1, 0, 100, 1, Qt::green, Qt::green);
+    const uint32_t before = SensorFrames();
+
+    CallCtrlCallback(CALIB, CALIB_ReadXFLASH, EVENT_COMMIT);
+    Settle();
+
+    EXPECT_EQ(SensorFrames(), before);
+    EXPECT_EQ(Bar()->plotCount(), 0);
+    double lo = 0, hi = 0;
+    Bar()->axisRange(GraphWidget::XAxis, &lo, &hi);
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 1500);
+    EXPECT_TRUE(std::all_of(std::begin(LinearisationTable), std::end(LinearisationTable),
+                            [](uint16_t v) { return v == 0x4321; }));
+}
+
+// No file, or no usable file: nothing is sent, shown or changed.
+TEST_F(XFlashWrite, NothingHappensWithoutAReadableFile) {
+    StartSensor();
+    ConnectSequence(1);
+    WriteFile(path("short.dat"), Lines(FileValues(2047)));
+    WriteFile(path("bad.dat"), Lines(FileValues(100)) + "x\n" + Lines(FileValues(2000)));
+    std::fill(std::begin(LinearisationTable), std::end(LinearisationTable), 0x4321);
+    const uint32_t before = SensorFrames();
+    Status("marker");
+
+    const std::vector<std::pair<int, std::string>> choices = {{FILE_CANCELLED, ""},
+                                                              {FILE_EXISTING, path("short.dat")},
+                                                              {FILE_EXISTING, path("bad.dat")},
+                                                              {FILE_EXISTING, path("missing.dat")}};
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.second);
+        popups.files.push_back(choice);
+        CallCtrlCallback(CALIB, CALIB_WriteXFLASH, EVENT_COMMIT);
+        Settle();
+        EXPECT_EQ(SensorFrames(), before);
+        EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "marker");
+        EXPECT_TRUE(std::all_of(std::begin(LinearisationTable), std::end(LinearisationTable),
+                                [](uint16_t v) { return v == 0x4321; }));
+    }
+    EXPECT_EQ(popups.fileRequests.size(), choices.size());
+}
+
+// --- The frames on the line -----------------------------------------------------
+
+// Acknowledges like the sensor: reply data word 0 the offset, word 1 the page.
+std::vector<uint8_t> Acknowledge(const Frame& f) {
+    return ScriptedSensor::Reply(Word(f, 1), {0, Word(f, 2), Word(f, 3)});
+}
+
+class XFlashFrames : public PanelsTest {};
+
+TEST_F(XFlashFrames, EraseThenEightWordsPerFrame) {
+    ScriptedSensor sensor(Acknowledge);
+    MapComPort(1, sensor.path());
+    SetDefaults();
+    ASSERT_GE(OpenSerialPort(1, 1), 0);
+    RegisterLinearisationHandlers();
+    identity.tableSpan = 2048;
+    WriteFile(path("XF-LINEAR.DAT"), Lines(FileValues(2048)));
+    popups.files.push_back({FILE_EXISTING, path("XF-LINEAR.DAT")});
+
+    CallCtrlCallback(CALIB, CALIB_WriteXFLASH, EVENT_COMMIT);
+
+    const std::vector<Frame> frames = sensor.frames();
+    ASSERT_EQ(frames.size(), 257u);
+    EXPECT_EQ(Word(frames[0], 0), 85);
+    EXPECT_EQ(Word(frames[0], 1), 101);
+    EXPECT_EQ(Word(frames[0], 2), 0);
+    for (int w = 3; w < 18; ++w)
+        EXPECT_EQ(Word(frames[0], w), 0xAA) << "erase word " << w;
+
+    // Frame j writes page 2 + j / 32 at offset 8 * (j % 32); data words 9..14
+    // still hold the erase frame's 0xAA.
+    int wrong = 0;
+    for (int j = 0; j < 256; ++j) {
+        const Frame& f = frames[size_t(1 + j)];
+        const int page = 2 + j / 32, offset = 8 * (j % 32), first = (page - 2) * 256 + offset;
+        bool ok =
+            Word(f, 0) == 85 && Word(f, 1) == 102 && Word(f, 2) == offset && Word(f, 3) == page;
+        for (int k = 0; k < 8; ++k)
+            ok = ok && Word(f, 4 + k) == LinearisationTable[first + k];
+        for (int w = 12; w < 18; ++w)
+            ok = ok && Word(f, w) == 0xAA;
+        if (!ok && ++wrong < 5) ADD_FAILURE() << "write frame " << j;
+    }
+    EXPECT_EQ(wrong, 0);
+
+    const Frame& page3 = frames[1 + 32];
+    EXPECT_EQ(Word(page3, 2), 0);
+    EXPECT_EQ(Word(page3, 3), 3);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(Word(page3, 4 + k), LinearisationTable[256 + k]);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "X-FLASH Data successfully written!");
+}
+
+// Each acknowledged frame names its page on the status line.
+TEST_F(XFlashFrames, PageTextFollowsTheAcknowledgedPage) {
+    ScriptedSensor sensor(Acknowledge);
+    MapComPort(1, sensor.path());
+    SetDefaults();
+    ASSERT_GE(OpenSerialPort(1, 1), 0);
+    for (int page = 2; page <= 9; ++page) {
+        WriteXFLASH(8, page);
+        EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine),
+                  "X-FLASH-write OK: PAGE" + std::to_string(page) + " ...");
+        EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMMax), (page - 2) * 256 + 8);
+    }
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// TEACH and RESET against the simulated sensor and a scripted far side.
+#include "support/scripted_sensor.h"
+#include "support/sim_sensor.h"
+
+#include "frames.h"
+#include "graph_widget.h"
+#include "identification.h"
+#include "live_values.h"
+#include "parameter_sets.h"
+#include "sensor_identity.h"
+#include "teach.h"
+#include "transfer.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using kvor::sim::SimConfig;
+using Frame = ScriptedSensor::Frame;
+
+uint16_t DataWord(const Frame& f, int w) {
+    return uint16_t(f[6 + 2 * w] << 8 | f[7 + 2 * w]);
+}
+uint16_t Argument(const Frame& f) {
+    return uint16_t(f[4] << 8 | f[5]);
+}
+
+QPointF Cursor(int n) {
+    double x = -1, y = -1;
+    Graph(PANEL, MAIN_GRAPHBar)->cursorPosition(n, &x, &y);
+    return {x, y};
+}
+
+// Lets frames written a moment ago reach the far side.
+void Settle() {
+    for (int i = 0; i < 10; ++i)
+        ProcessSystemEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+class TeachSim : public SimSensorTest, public ::testing::WithParamInterface<uint16_t> {
+  protected:
+    void SetUp() override {
+        SimSensorTest::SetUp();
+        RegisterTeachHandlers();
+    }
+};
+
+// The sensor takes its measured position as the set-point; the PC reads the
+// blocks back, and the page and cursor 1 show the new value.
+TEST_P(TeachSim, NewSetpointComesBackToThePages) {
+    SimConfig config;
+    config.identity.modelCode = GetParam();
+    config.identity.family = GetParam() > 20000 ? 4 : 1;
+    config.identity.pixelCount = GetParam() > 20000 ? 512 : 1024;
+    StartSensor(config);
+    ConnectSequence(1);
+    DisplayPanel(PANEL);
+    DisplayPanel(PARA2);
+    SetCtrlVal(PARA2, PARA2_NEDITTeach, 3);
+
+    QTest::mouseClick(CtrlWidget(PARA2, PARA2_ButtonTeach), Qt::LeftButton);
+
+    uint16_t sensorTeach = 0, measured = 0;
+    server->withModel([&](kvor::sim::SensorModel& m) {
+        sensorTeach = m.block(kvor::sim::Memory::Ram, 0)[kvor::sim::para0::TeachValue];
+        measured = m.lastMeasurement().value().measValue;
+    });
+    ASSERT_EQ(sensorTeach, measured);
+    ASSERT_NE(sensorTeach, 3);
+    EXPECT_EQ(Block(LayoutInEffect(), 0).word[word::TeachValue], sensorTeach);
+    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), sensorTeach);
+    EXPECT_EQ(Cursor(1), QPointF(sensorTeach, 0.75));
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter-frame received! - Line Ok!");
+}
+
+INSTANTIATE_TEST_SUITE_P(TeachLayouts, TeachSim, ::testing::Values(uint16_t(80), uint16_t(20020)));
+
+// A far side that acknowledges every command; block reads answer with a
+// PARA0 whose Teach-Value is 555.
+class TeachScripted : public PanelsTest {
+  protected:
+    void SetUp() override {
+        PanelsTest::SetUp();
+        RegisterTeachHandlers();
+        MapComPort(1, sensor.path());
+        SetDefaults();
+        ASSERT_GE(OpenSerialPort(1, 1), 0);
+    }
+    static std::vector<uint8_t> Answer(const Frame& f) {
+        if (f[3] != CMD_READ_RAM && f[3] != CMD_READ_EEPROM) return ScriptedSensor::Reply(f[3]);
+        std::vector<uint16_t> words(16, 0);
+        for (int w = 0; w < 15; ++w)
+            words[1 + w] = uint16_t(200 + w);
+        words[1 + word::TeachValue] = 555;
+        return ScriptedSensor::Reply(f[3], words);
+    }
+    ScriptedSensor sensor{Answer};
+};
+
+// Teaching always reads back from RAM, whatever the memory target; the
+// teach frame carries PARA0 as the pages show it.
+TEST_F(TeachScripted, ReadsBackFromRamWhateverTheTarget) {
+    for (int target : {TARGET_EEPROM, TARGET_FILE}) {
+        SCOPED_TRACE(target);
+        const size_t before = sensor.frames().size();
+        SetMemoryTarget(target);
+        SetCtrlVal(PARA2, PARA2_NEDITTeach, 321);
+        CallCtrlCallback(PARA2, PARA2_ButtonTeach, EVENT_COMMIT);
+
+        const std::vector<Frame> frames = sensor.frames();
+        ASSERT_EQ(frames.size(), before + 3);
+        EXPECT_EQ(frames[before][3], CMD_TEACH);
+        EXPECT_EQ(Argument(frames[before]), 0);
+        EXPECT_EQ(DataWord(frames[before], word::TeachValue), 321);
+        EXPECT_EQ(frames[before + 1][3], CMD_READ_RAM);
+        EXPECT_EQ(Argument(frames[before + 1]), 0);
+        EXPECT_EQ(frames[before + 2][3], CMD_READ_RAM);
+        EXPECT_EQ(Argument(frames[before + 2]), 1);
+        EXPECT_EQ(memoryTarget, target);
+        EXPECT_EQ(params.std0.word[word::TeachValue], 555);
+        EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), 555);
+        EXPECT_EQ(Cursor(1), QPointF(555, 0.75));
+    }
+}
+
+// RESET sends the words of the last reply unchanged (here a PARA1 reply, so
+// they are not what packing PARA0 would give).
+TEST_F(TeachScripted, ResetSendsThePayloadOfTheLastReply) {
+    PushGET(TARGET_RAM, 1);
+    ASSERT_EQ(payload.word[0], 200);
+    ASSERT_NE(params.std0.word[0], 200);
+    CallCtrlCallback(PANEL, MAIN_ButtonReset, EVENT_COMMIT);
+
+    const std::vector<Frame> frames = sensor.frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1][3], CMD_RESET_MAXMIN);
+    EXPECT_EQ(Argument(frames[1]), 0);
+    for (int w = 0; w < 15; ++w)
+        EXPECT_EQ(DataWord(frames[1], w), w == word::TeachValue ? 555 : 200 + w) << "word " << w;
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Reset of analog-output Max/Min OK!");
+}
+
+// Both commands re-arm a running measurement loop and leave a stopped one
+// alone.
+struct RearmCase {
+    const char* name;
+    int control;
+    PanelId panel;
+    int runStateBefore;
+    int replyKindAfter;
+};
+
+class TeachRearm : public TeachScripted, public ::testing::WithParamInterface<RearmCase> {};
+
+TEST_P(TeachRearm, ReplyKindAfterTheExchange) {
+    runState = GetParam().runStateBefore;
+    CallCtrlCallback(GetParam().panel, GetParam().control, EVENT_COMMIT);
+    EXPECT_EQ(replyKind, GetParam().replyKindAfter);
+    EXPECT_EQ(runState, GetParam().runStateBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TeachHandlers, TeachRearm,
+    ::testing::Values(
+        RearmCase{"TeachRunning", PARA2_ButtonTeach, PARA2, RUN_RUNNING, REPLY_MEASUREMENT},
+        RearmCase{"TeachStopped", PARA2_ButtonTeach, PARA2, RUN_STOPPED, REPLY_PARAMETER},
+        RearmCase{"ResetRunning", MAIN_ButtonReset, PANEL, RUN_RUNNING, REPLY_MEASUREMENT},
+        RearmCase{"ResetStopped", MAIN_ButtonReset, PANEL, RUN_STOPPED, REPLY_PARAMETER}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TeachScripted, OnlyCommitActs) {
+    SetStatusText("unchanged");
+    for (int event : {EVENT_VAL_CHANGED, EVENT_LEFT_CLICK, EVENT_RIGHT_CLICK, EVENT_KEYPRESS}) {
+        CallCtrlCallback(PARA2, PARA2_ButtonTeach, event);
+        CallCtrlCallback(PANEL, MAIN_ButtonReset, event);
+    }
+    Settle();
+    EXPECT_TRUE(sensor.commands().empty());
+    EXPECT_EQ(statusText, "unchanged");
+}
+
+} // namespace
