@@ -1,5 +1,7 @@
 #include "app_paths.h"
 
+#include "ui.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -40,4 +42,17 @@ std::string ProgramFile(const std::string& name) {
     return QDir(QString::fromStdString(appPaths.programDir))
         .filePath(QString::fromStdString(name))
         .toStdString();
+}
+
+bool ChooseFile(const char* title, const char* defaultName, const char* filter, int button,
+                std::string* path, bool* existing) {
+    FileSelectRequest r;
+    r.folder = appPaths.programDir;
+    r.defaultName = defaultName;
+    r.filter = filter;
+    r.title = title;
+    r.button = FileButton(button);
+    const int chosen = FileSelectPopup(r, path);
+    if (existing) *existing = chosen == FILE_EXISTING;
+    return chosen == FILE_EXISTING || chosen == FILE_NEW;
 }

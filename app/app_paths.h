@@ -19,3 +19,9 @@ void SetAppPaths(const std::string& settingsOverride);
 
 // A file beside the program.
 std::string ProgramFile(const std::string& name);
+
+// Asks for a file, starting in the program's folder (any folder may be
+// chosen, folders created, the extension is the filter's). True, with the
+// path, when an existing or a new file was chosen; *existing tells which.
+bool ChooseFile(const char* title, const char* defaultName, const char* filter, int button,
+                std::string* path, bool* existing = nullptr);

@@ -120,18 +120,10 @@ int ReadLinearisationFile(const std::string& path, int count, uint16_t* values) 
 }
 
 int ReadLinDataFromFile() {
-    FileSelectRequest r;
-    r.folder = appPaths.programDir;
-    r.defaultName = "XF-LINEAR.DAT";
-    r.filter = "*.dat";
-    r.title = "K-VOR-MX-Series-Linearisation-File";
-    r.button = BUTTON_LOAD;
-    r.restrictExtension = true;
-    r.allowCancel = true;
-    r.allowMakeDir = true;
     std::string path;
-    const int chosen = FileSelectPopup(r, &path);
-    if (chosen != FILE_EXISTING && chosen != FILE_NEW) return 1;
+    if (!ChooseFile("K-VOR-MX-Series-Linearisation-File", "XF-LINEAR.DAT", "*.dat", BUTTON_LOAD,
+                    &path))
+        return 1;
 
     const int count = ValueCount();
     uint16_t values[kLinearisationWords];

@@ -29,14 +29,7 @@ void ShowResult(bool replied) {
 }
 
 bool ChooseParameterFile(const char* title, FileButton button, std::string* path) {
-    FileSelectRequest r;
-    r.folder = appPaths.programDir;
-    r.defaultName = kParameterFileName;
-    r.filter = "*.ini";
-    r.title = title;
-    r.button = button;
-    const int chosen = FileSelectPopup(r, path);
-    return chosen == FILE_EXISTING || chosen == FILE_NEW;
+    return ChooseFile(title, kParameterFileName, "*.ini", button, path);
 }
 
 // A radio button switched on selects its target; switched off, RAM.

@@ -266,17 +266,13 @@ void SetServiceIncrement(double seconds) { serviceIncrement = seconds; }
 
 int CC_PICBTNrecfile(int, int, int event) {
     if (event != EVENT_COMMIT) return 0;
-    FileSelectRequest r;
-    r.folder = appPaths.programDir;
-    r.defaultName = "RECORD.DAT";
-    r.filter = "*.dat";
-    r.title = "K-VOR-Series Recorder-File:";
-    r.button = BUTTON_OK;
     std::string path;
-    const int chosen = FileSelectPopup(r, &path);
-    if (chosen != FILE_EXISTING && chosen != FILE_NEW) return 0;
+    bool existing = false;
+    if (!ChooseFile("K-VOR-Series Recorder-File:", "RECORD.DAT", "*.dat", BUTTON_OK, &path,
+                    &existing))
+        return 0;
     appPaths.recorderFile = path;
-    if (chosen == FILE_EXISTING) {
+    if (existing) {
         if (!ConfirmPopup("ATTENTION!", "Output-File already exist! - Overwrite ?")) return 0;
         RemoveFile(path);
     }
