@@ -52,11 +52,7 @@ class TeachSim : public SimSensorTest, public ::testing::WithParamInterface<uint
 // The sensor takes its measured position as the set-point; the PC reads the
 // blocks back, and the page and cursor 1 show the new value.
 TEST_P(TeachSim, NewSetpointComesBackToThePages) {
-    SimConfig config;
-    config.identity.modelCode = GetParam();
-    config.identity.family = GetParam() > 20000 ? 4 : 1;
-    config.identity.pixelCount = GetParam() > 20000 ? 512 : 1024;
-    StartSensor(config);
+    StartSensor(ModelConfig(GetParam()));
     ConnectSequence(1);
     DisplayPanel(PANEL);
     DisplayPanel(PARA2);

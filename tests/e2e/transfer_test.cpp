@@ -65,11 +65,7 @@ void FillDistinct(Layout layout) {
 class RoundTrip : public SimSensorTest, public ::testing::WithParamInterface<uint16_t> {};
 
 TEST_P(RoundTrip, SendThenGetKeepsEveryItem) {
-    SimConfig config;
-    config.identity.modelCode = GetParam();
-    config.identity.family = GetParam() > 20000 ? 4 : 1;
-    config.identity.pixelCount = GetParam() > 20000 ? 512 : 1024;
-    StartSensor(config);
+    StartSensor(ModelConfig(GetParam()));
     ConnectSequence(1);
     const Layout layout = LayoutInEffect();
     ASSERT_EQ(layout == Layout::CL, GetParam() > 20000);

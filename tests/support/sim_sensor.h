@@ -20,6 +20,15 @@ protected:
         SetDefaults();
         ASSERT_GE(OpenSerialPort(1, 1), 0);
     }
+    // A standard sensor of 1024 pixels, or a CL one (model code above 20000)
+    // of 512 pixels.
+    static kvor::sim::SimConfig ModelConfig(uint16_t modelCode) {
+        kvor::sim::SimConfig config;
+        config.identity.modelCode = modelCode;
+        config.identity.family = modelCode > 20000 ? 4 : 1;
+        config.identity.pixelCount = modelCode > 20000 ? 512 : 1024;
+        return config;
+    }
     void TearDown() override {
         CloseCom();
         if (server) server->stop();
