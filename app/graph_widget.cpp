@@ -143,6 +143,7 @@ void GraphWidget::axisRange(Axis axis, double* min, double* max) const {
 void GraphWidget::setStripChart(int traces, int pointsPerScreen) {
     traces = qBound(1, traces, 16);
     pointsPerScreen = qBound(2, pointsPerScreen, 100000);
+    if (traces == traces_.size() && pointsPerScreen == pointsPerScreen_) return; // as it is
     if (traces != traces_.size()) {
         for (QCPGraph* g : traces_) removeGraph(g);
         traces_.clear();

@@ -561,8 +561,11 @@ void BringCtrlToFront(int panel, int control) {
     if (QWidget* w = W(panel, control)) w->raise();
 }
 
+// Restyling a widget is costly; the live read-outs are coloured with every
+// frame, mostly with the colour they already have.
 void SetCtrlBgColor(int panel, int control, uint32_t rgb) {
-    if (Control* c = FindControl(panel, control)) {
+    Control* c = FindControl(panel, control);
+    if (c && c->bg != int64_t(rgb & 0xFFFFFF)) {
         c->bg = rgb & 0xFFFFFF;
         ApplyStyle(*c);
     }
@@ -574,14 +577,16 @@ uint32_t GetCtrlBgColor(int panel, int control) {
 }
 
 void SetCtrlTextColor(int panel, int control, uint32_t rgb) {
-    if (Control* c = FindControl(panel, control)) {
+    Control* c = FindControl(panel, control);
+    if (c && c->fg != int64_t(rgb & 0xFFFFFF)) {
         c->fg = rgb & 0xFFFFFF;
         ApplyStyle(*c);
     }
 }
 
 void SetCtrlBold(int panel, int control, bool bold) {
-    if (Control* c = FindControl(panel, control)) {
+    Control* c = FindControl(panel, control);
+    if (c && c->bold != (bold ? 1 : 0)) {
         c->bold = bold ? 1 : 0;
         ApplyStyle(*c);
     }
