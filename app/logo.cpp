@@ -1,6 +1,7 @@
 #include "logo.h"
 
 #include "app_paths.h"
+#include "panel_binding.h"
 #include "parameter_sets.h"
 #include "sensor_identity.h"
 #include "ui.h"
@@ -77,18 +78,13 @@ void ShowLogo(int variant) {
 void PreparePanels() {
     const int hw = GetCtrlInt(PARA1, PARA1_DROPhardware);
     if (hw == 1 || hw == 3) {
-        if (identity.evaluationFamily == 1 || identity.evaluationFamily == 2) {
-            SetCtrlDimmed(PARA1, PARA1_NEDITToleranceUP, true);
-            SetCtrlDimmed(PARA1, PARA1_NEDITToleranceLO, true);
-        }
+        if (identity.evaluationFamily == 1 || identity.evaluationFamily == 2)
+            SetToleranceInputsDimmed(true);
     } else {
-        SetCtrlDimmed(PARA1, PARA1_NEDITToleranceUP, false);
-        SetCtrlDimmed(PARA1, PARA1_NEDITToleranceLO, false);
+        SetToleranceInputsDimmed(false);
     }
     SetCtrlDimmed(PARA2, PARA2_SLIDEpower, GetCtrlInt(PARA2, PARA2_DROPpowermode) == 1);
-    const bool analog = GetCtrlInt(PARA1, PARA1_DROPanaMode) > 0;
-    for (int c : {MAIN_NUMAnalog, MAIN_NUMMax, MAIN_NUMMin, MAIN_ButtonReset})
-        SetCtrlVisible(PANEL, c, analog);
+    ShowAnalogIndicators(GetCtrlInt(PARA1, PARA1_DROPanaMode) > 0);
     const struct {
         int box;
         const char* placeholder;

@@ -29,11 +29,9 @@ void WriteAnalogValue(uint16_t mode) {
     }
 }
 
-double Millimetres(uint32_t slope, int tolerance) { return double(slope) * tolerance / 1024000.0; }
-
 void WriteToleranceReadOuts(uint32_t slope, int upper, int lower) {
-    SetCtrlVal(PANEL, MAIN_NUMTolUpMm, Millimetres(slope, upper));
-    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, Millimetres(slope, lower));
+    SetCtrlVal(PANEL, MAIN_NUMTolUpMm, ToleranceMillimetres(slope, upper));
+    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, ToleranceMillimetres(slope, lower));
 }
 
 void ColourValueReadOuts(bool outOfTolerance) {

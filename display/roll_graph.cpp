@@ -114,9 +114,9 @@ void PlotRAWGraphV303() {
     const bool fromSensor = hw == 1 || hw == 3;
     const int upperTol = fromSensor ? live.hwTolerance : p0.word[word::UpperTolerance];
     const int lowerTol = fromSensor ? live.hwTolerance : p0.word[word::LowerTolerance];
-    const double slope = Get32(params.std1, word::UmSlope);
-    SetCtrlVal(PANEL, MAIN_NUMTolUpMm, slope * upperTol / 1024000.0);
-    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, slope * lowerTol / 1024000.0);
+    const uint32_t slope = Get32(params.std1, word::UmSlope);
+    SetCtrlVal(PANEL, MAIN_NUMTolUpMm, ToleranceMillimetres(slope, upperTol));
+    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, ToleranceMillimetres(slope, lowerTol));
     const int teach = p0.word[word::TeachValue];
     int upperBand = int16_t(teach + upperTol), lowerBand = int16_t(teach - lowerTol);
     Window zoom = ZoomWindow(teach, upperTol, lowerTol, live.measValue);

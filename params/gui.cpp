@@ -3,6 +3,7 @@
 #include "graph_widget.h"
 #include "graphs.h"
 #include "live_values.h"
+#include "panel_binding.h"
 #include "parameter_sets.h"
 #include "sensor_identity.h"
 #include "ui.h"
@@ -13,10 +14,6 @@
 bool calibrationLock = true;
 
 namespace {
-
-double Millimetres(uint32_t slope, int tolerance) {
-    return double(slope) * tolerance / 1024000.0;
-}
 
 uint32_t SlopeOf(Layout layout) {
     return Get32(Block(layout, 1), word::UmSlope);
@@ -73,18 +70,14 @@ int CC_BINSWopmode(int, int, int) {
 int CC_DROPhardware(int panel, int control, int event) {
     if (event == EVENT_COMMIT) {
         const int mode = GetCtrlInt(panel, control);
-        const bool dimmed = mode == 1 || mode == 3;
-        SetCtrlDimmed(PARA1, PARA1_NEDITToleranceUP, dimmed);
-        SetCtrlDimmed(PARA1, PARA1_NEDITToleranceLO, dimmed);
+        SetToleranceInputsDimmed(mode == 1 || mode == 3);
     }
     return 0;
 }
 
 int CC_DROPanaMode(int panel, int control, int event) {
     if (event == EVENT_COMMIT) {
-        const bool analog = GetCtrlInt(panel, control) > 0;
-        for (int c : {MAIN_NUMAnalog, MAIN_NUMMax, MAIN_NUMMin, MAIN_ButtonReset})
-            SetCtrlVisible(PANEL, c, analog);
+        ShowAnalogIndicators(GetCtrlInt(panel, control) > 0);
     }
     return 0;
 }
@@ -109,7 +102,7 @@ int CC_NEDITToleranceUP(int panel, int control, int event) {
     SetCtrlVal(panel, control, v);
     // The CL layout leaves the upper read-out as the last page fill set it.
     if (layout == Layout::Standard)
-        SetCtrlVal(PANEL, MAIN_NUMTolUpMm, Millimetres(SlopeOf(layout), v));
+        SetCtrlVal(PANEL, MAIN_NUMTolUpMm, ToleranceMillimetres(SlopeOf(layout), v));
     return 0;
 }
 
@@ -120,7 +113,7 @@ int CC_NEDITToleranceLO(int panel, int control, int event) {
     int v = GetCtrlInt(panel, control);
     if (v > teach) v = std::max(0, teach - 1);
     SetCtrlVal(panel, control, v);
-    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, Millimetres(SlopeOf(layout), v));
+    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, ToleranceMillimetres(SlopeOf(layout), v));
     return 0;
 }
 

@@ -81,17 +81,13 @@ void BlocksToPages(Layout layout) {
     }
 }
 
-double Millimetres(uint32_t slope, uint16_t tolerance) {
-    return double(slope) * tolerance / 1024000.0;
-}
-
 // What every page fill refreshes on the main panel from PARA0/PARA1 of one
 // layout: tolerance read-outs, the bar graph and the analog-output group.
 void RefreshMainPanel(const ParameterBlock& p0, const ParameterBlock& p1) {
     const uint32_t slope = Get32(p1, word::UmSlope);
     const uint16_t pixels = identity.pixelCount;
-    SetCtrlVal(PANEL, MAIN_NUMTolUpMm, Millimetres(slope, p0.word[word::UpperTolerance]));
-    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, Millimetres(slope, p0.word[word::LowerTolerance]));
+    SetCtrlVal(PANEL, MAIN_NUMTolUpMm, ToleranceMillimetres(slope, p0.word[word::UpperTolerance]));
+    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, ToleranceMillimetres(slope, p0.word[word::LowerTolerance]));
     if (GraphWidget* bar = Graph(PANEL, MAIN_GRAPHBar)) {
         bar->setAxisRange(GraphWidget::XAxis, 1, pixels);
         bar->setCursorPosition(2, p0.word[word::EvalBegin], 0.75);
@@ -99,17 +95,20 @@ void RefreshMainPanel(const ParameterBlock& p0, const ParameterBlock& p1) {
         bar->plotRectangle(0, 0, pixels, 1.0, QColor(QRgb(kGrey)), QColor(QRgb(kGrey)));
     }
     SetCtrlDimmed(PARA2, PARA2_SLIDEpower, p0.word[word::PowerMode] == 1);
-    const bool analog = p0.word[word::AnalogOutMode] != 0;
+    ShowAnalogIndicators(p0.word[word::AnalogOutMode] != 0);
+}
+
+} // namespace
+
+void ShowAnalogIndicators(bool visible) {
     for (int c : {MAIN_NUMAnalog, MAIN_NUMMax, MAIN_NUMMin, MAIN_ButtonReset})
-        SetCtrlVisible(PANEL, c, analog);
+        SetCtrlVisible(PANEL, c, visible);
 }
 
 void SetToleranceInputsDimmed(bool dimmed) {
     SetCtrlDimmed(PARA1, PARA1_NEDITToleranceUP, dimmed);
     SetCtrlDimmed(PARA1, PARA1_NEDITToleranceLO, dimmed);
 }
-
-} // namespace
 
 double SlopeToDisplay(unsigned int umSlope) { return double(umSlope) / 1024.0; }
 

@@ -13,6 +13,11 @@ void SetPanelValues();
 // Corrects the CL blocks and shows them.
 void SetPanelValuesCL();
 
+// The analog-output indicators of the main panel (value, maximum, minimum,
+// reset button) and the dimming of both tolerance inputs.
+void ShowAnalogIndicators(bool visible);
+void SetToleranceInputsDimmed(bool dimmed);
+
 // Item values of the drop-downs whose values are not their positions.
 void InitParameterControls();
 

@@ -105,3 +105,8 @@ void FillLine(uint16_t* line, uint16_t value);
 uint16_t LowerLimit(uint16_t teach, uint16_t tolerance);
 uint16_t UpperLimit(uint16_t teach, uint16_t tolerance, uint16_t pixelCount);
 uint16_t VideoThresholdValue(uint16_t fullScale, uint16_t percent);
+// A distance in pixels in millimetres: "um-Slope" is micrometres per pixel
+// times 1024, taken as unsigned.
+inline double ToleranceMillimetres(uint32_t umSlope, int pixels) {
+    return double(umSlope) * pixels / 1024000.0;
+}
