@@ -5,11 +5,11 @@
 PRESET   ?= dev
 BUILDDIR := build/$(PRESET)
 DEBS     := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev \
-            libqcustomplot-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+            libqcustomplot-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS     ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test check format bench clean
 
 all: build
 
@@ -34,6 +34,15 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILDDIR) --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
+
+# Formatting, and the layers: one-way includes and links, no mutable globals
+# in core/, link/ and protocol/.
+check: build
+	.ci/check-format
+	.ci/check-layers $(BUILDDIR)
+
+format: deps
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 bench: build
 	$(BUILDDIR)/bench/kvor-bench

@@ -1,13 +1,11 @@
-#include "app_paths.h"
-
-#include "ui.h"
+#include "app/app_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-AppPaths appPaths;
+namespace kvor::app {
 
 namespace {
 
@@ -23,36 +21,20 @@ QString UserFolder(QStandardPaths::StandardLocation where) {
 
 } // namespace
 
-void SetAppPaths(const std::string& settingsOverride) {
+views::Paths ComputePaths(const std::string& settingsOverride) {
+    views::Paths paths;
     const QString dir = QCoreApplication::applicationDirPath();
-    appPaths.programDir = dir.toStdString();
+    paths.programDir = dir.toStdString();
     const bool writable = QFileInfo(dir).isWritable();
     if (!settingsOverride.empty())
-        appPaths.settingsFile = QFileInfo(QString::fromStdString(settingsOverride))
-                                    .absoluteFilePath()
-                                    .toStdString();
+        paths.settingsFile =
+            QFileInfo(QString::fromStdString(settingsOverride)).absoluteFilePath().toStdString();
     else
-        appPaths.settingsFile =
+        paths.settingsFile =
             Join(writable ? dir : UserFolder(QStandardPaths::AppConfigLocation), "MX-Reruz.ini");
-    appPaths.recorderFile =
+    paths.recorderFile =
         Join(writable ? dir : UserFolder(QStandardPaths::AppDataLocation), "RECORD.DAT");
+    return paths;
 }
 
-std::string ProgramFile(const std::string& name) {
-    return QDir(QString::fromStdString(appPaths.programDir))
-        .filePath(QString::fromStdString(name))
-        .toStdString();
-}
-
-bool ChooseFile(const char* title, const char* defaultName, const char* filter, int button,
-                std::string* path, bool* existing) {
-    FileSelectRequest r;
-    r.folder = appPaths.programDir;
-    r.defaultName = defaultName;
-    r.filter = filter;
-    r.title = title;
-    r.button = FileButton(button);
-    const int chosen = FileSelectPopup(r, path);
-    if (existing) *existing = chosen == FILE_EXISTING;
-    return chosen == FILE_EXISTING || chosen == FILE_NEW;
-}
+} // namespace kvor::app

@@ -1,6 +1,6 @@
-#include "close_signals.h"
+#include "app/close_signals.h"
 
-#include "ui.h"
+#include "ui/ui.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -8,6 +8,8 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace kvor::app {
 
 namespace {
 
@@ -28,7 +30,7 @@ void InstallCloseSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char buf[16];
         [[maybe_unused]] ssize_t n = ::read(pipeFds[1], buf, sizeof buf);
-        CallCtrlCallback(PANEL, 0, EVENT_CLOSE);
+        ui::CallCtrlCallback(ui::PANEL, 0, ui::EVENT_CLOSE);
     });
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
@@ -37,3 +39,5 @@ void InstallCloseSignals() {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 }
+
+} // namespace kvor::app

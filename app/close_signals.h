@@ -2,5 +2,10 @@
 // settings written, running loops stopped, port closed, exit code 0.
 #pragma once
 
-// Installs the handlers; the close runs on the UI thread from the event loop.
+namespace kvor::app {
+
+// Installs the handlers; the close runs on the UI thread from the event loop,
+// as the close event of the main panel.
 void InstallCloseSignals();
+
+} // namespace kvor::app

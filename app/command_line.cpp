@@ -1,6 +1,8 @@
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <cstdlib>
+
+namespace kvor::app {
 
 const char* const kVersionLine = "K-VOR-MX-Reruz Version 3.16";
 
@@ -84,3 +86,5 @@ std::string UsageText() {
            "  --version             print the version and exit\n"
            "  --help                print this help and exit\n";
 }
+
+} // namespace kvor::app

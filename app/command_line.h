@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace kvor::app {
+
 struct CommandLine {
     std::vector<std::pair<int, std::string>> ports; // --port N=DEVICE
     std::string settingsFile;                       // --settings FILE
@@ -17,3 +19,5 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 extern const char* const kVersionLine; // "K-VOR-MX-Reruz Version 3.16"
+
+} // namespace kvor::app

@@ -1,8 +1,8 @@
 // How closely the simulated sensor keeps the pace of a real line: measurement
 // request/reply cycles over the pseudo-terminal with line emulation on, against
 // the time the 72 bytes of a cycle take on the wire. Target: 100% to 105%.
-#include "pty_server.h"
-#include "sensor_model.h"
+#include "sim/pty_server.h"
+#include "sim/sensor_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,9 +114,7 @@ BENCHMARK(BM_PacedMeasurementCycle115200)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
-void BM_UnpacedMeasurementCycle(benchmark::State& state) {
-    runCycles(state, false, 1, B19200);
-}
+void BM_UnpacedMeasurementCycle(benchmark::State& state) { runCycles(state, false, 1, B19200); }
 BENCHMARK(BM_UnpacedMeasurementCycle)
     ->Iterations(kCycles)
     ->UseRealTime()

@@ -1,16 +1,16 @@
 // Any bytes as a settings or parameter file: parsing never fails, and what
 // was read reads back the same after it is written.
-#include "ini.h"
+#include "core/ini.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    IniFile first;
+    kvor::core::IniFile first;
     first.parse(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string text = first.toText();
-    IniFile second;
+    kvor::core::IniFile second;
     second.parse(text);
     if (second.toText() != text) std::abort();
     for (const std::string& section : first.sections())

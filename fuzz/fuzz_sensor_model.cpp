@@ -1,6 +1,6 @@
 // Any bytes on the line: the simulated sensor never crashes and every reply
 // it gives is whole.
-#include "sensor_model.h"
+#include "sim/sensor_model.h"
 
 #include <cstdint>
 

@@ -3,18 +3,24 @@
 // parameter blocks.
 #pragma once
 
+#include "protocol/session.h"
+
 #include <string>
 
+namespace kvor::protocol {
+
 // Sends the all-zero dummy frame; 1 when all 36 bytes were written.
-int SendDummyFrame(int port);
+int SendDummyFrame(Session& s);
 // 1 line good, 0 a frame arrived but was no echo, -1 time-out.
-int EchoCheck(int port);
+int EchoCheck(Session& s);
 // The number of bytes waiting when the wait ended (72 or more on success).
-int ReadFirmwareInfo();
+int ReadFirmwareInfo(Session& s);
 // 1 when the hardware reply was accepted, 0 otherwise.
-int ReadHardwareInfo();
+int ReadHardwareInfo(Session& s);
 // The whole sequence; at start-up and from the connection dialog.
-int ConnectSequence(int port);
+int ConnectSequence(Session& s);
 
 // The firmware text as the status line shows it (control bytes as blanks).
-std::string FirmwareTextForDisplay();
+std::string FirmwareTextForDisplay(const core::SensorIdentity& identity);
+
+} // namespace kvor::protocol

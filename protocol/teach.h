@@ -4,9 +4,12 @@
 // minimum values of its analogue output. Both re-arm a running RUN loop.
 #pragma once
 
-// TEACH button of the Para2 page (commit only).
-int CC_ButtonTeach(int panel, int control, int event);
-// RESET button of the main panel (commit only).
-int CC_ButtonReset(int panel, int control, int event);
+#include "protocol/session.h"
 
-void RegisterTeachHandlers();
+namespace kvor::protocol {
+
+// The pages are read into the blocks first (the screen's readPages).
+void Teach(Session& s);
+void ResetMaxMin(Session& s);
+
+} // namespace kvor::protocol

@@ -1,25 +1,32 @@
 // Parameter transfer: both blocks between the PC and the sensor's RAM or
-// EEPROM, or a parameter file; the GET and SEND buttons and the memory-target
-// radio buttons.
+// EEPROM. (The File target's reading and writing is the screen side's: it
+// chooses the file.)
 #pragma once
+
+#include "protocol/session.h"
+
+namespace kvor::protocol {
 
 // Reads block 0 or 1 from the sensor's RAM or EEPROM; with index 1 the pages
 // then show both blocks (also after a time-out, and for the File target,
 // which exchanges nothing).
-void PushGET(int target, int index);
+void PushGET(Session& s, int target, int index);
 // Writes block 0 or 1 to the sensor's EEPROM (target EEPROM) or RAM.
-void PushSEND(int target, int index);
+void PushSEND(Session& s, int target, int index);
+
+// What the GET button does with the target after the file (if any) was
+// read: both blocks with their pauses, then a running measurement loop is
+// asked for its next frame when frames were exchanged.
+void GetBothBlocks(Session& s, int target);
+// What the SEND button does for RAM and EEPROM: both blocks, then the
+// running measurement loop is asked for its next frame.
+void SendBothBlocks(Session& s, int target);
 
 // Selects the target and switches the radio buttons to match.
-void SetMemoryTarget(int target);
+void SetMemoryTarget(Session& s, int target);
 
-int CC_BTNGet(int panel, int control, int event);
-int CC_BTNSend(int panel, int control, int event);
-int CC_RBTRam(int panel, int control, int event);
-int CC_RBTEeprom(int panel, int control, int event);
-int CC_RBTFile(int panel, int control, int event);
+// A nested exchange flushed whatever the measurement loop was waiting for;
+// a running loop sends its next request at once.
+void RearmRunLoop(Session& s);
 
-void RegisterTransferHandlers();
-
-// Texts of the file target beyond the fixed ones.
-extern const char* const kParameterFileWriteFailedText;
+} // namespace kvor::protocol

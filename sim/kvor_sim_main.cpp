@@ -1,7 +1,7 @@
 // kvor-sim: a simulated K-VOR-MX sensor on a pseudo-terminal. Prints the path
 // of the port to open as its first line and serves until SIGINT or SIGTERM.
-#include "pty_server.h"
-#include "sim_options.h"
+#include "sim/pty_server.h"
+#include "sim/sim_options.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "pty_server.h"
+#include "sim/pty_server.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,9 +37,7 @@ constexpr SimTime kMaxBacklog = std::chrono::seconds(2);
 constexpr int kRealtimePriority = 10;
 
 // One byte on the line: start bit, 8 data bits, stop bit.
-SimTime byteTimeAt(int baudIndex) {
-    return SimTime(10'000'000'000LL / baudRateOf(baudIndex));
-}
+SimTime byteTimeAt(int baudIndex) { return SimTime(10'000'000'000LL / baudRateOf(baudIndex)); }
 
 speed_t speedOf(int baudIndex) {
     switch (baudIndex) {
@@ -51,9 +49,7 @@ speed_t speedOf(int baudIndex) {
     }
 }
 
-std::string errnoText(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
+std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 bool setFlags(int fd, bool nonBlocking) {
     const int fdFlags = fcntl(fd, F_GETFD);
@@ -81,9 +77,7 @@ PtyServer::PtyServer(SimConfig config)
     : config_(config), model_(std::move(config)), lineBaud_(model_.baudIndex()),
       txBaud_(model_.baudIndex()) {}
 
-PtyServer::~PtyServer() {
-    stop();
-}
+PtyServer::~PtyServer() { stop(); }
 
 void PtyServer::setTrace(TraceFn trace) {
     std::lock_guard lock(mutex_);

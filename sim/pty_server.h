@@ -3,8 +3,8 @@
 // side from a thread of its own, optionally at the pace of the real line.
 #pragma once
 
-#include "sensor_model.h"
-#include "sim_config.h"
+#include "sim/sensor_model.h"
+#include "sim/sim_config.h"
 
 #include <atomic>
 #include <chrono>

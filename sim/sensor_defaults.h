@@ -43,9 +43,7 @@ inline constexpr ParaBlock kClPara0Defaults{500, 1, 1, 1, 1, 1024, 512, 100,
                                             100, 2, 0, 0, 0, 25,   0};
 inline constexpr ParaBlock kClPara1Defaults{256, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1024, 0, 32767, 0};
 
-inline constexpr bool isClLayout(std::uint16_t modelCode) {
-    return modelCode > 20000;
-}
+inline constexpr bool isClLayout(std::uint16_t modelCode) { return modelCode > 20000; }
 
 // Peak-evaluating ("RA") models report peaks instead of edges.
 inline constexpr bool isPeakModel(std::uint16_t modelCode) {

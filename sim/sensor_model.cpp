@@ -1,4 +1,4 @@
-#include "sensor_model.h"
+#include "sim/sensor_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,16 +17,10 @@ constexpr SimTime kInterByteGap = std::chrono::milliseconds(100);
 constexpr std::uint16_t kHousingTolerance = 50;
 constexpr std::uint8_t kSurplusByte = 0xA5;
 
-double seconds(SimTime t) {
-    return std::chrono::duration<double>(t).count();
-}
+double seconds(SimTime t) { return std::chrono::duration<double>(t).count(); }
 
-std::uint16_t low16(std::uint32_t v) {
-    return static_cast<std::uint16_t>(v & 0xFFFFu);
-}
-std::uint16_t high16(std::uint32_t v) {
-    return static_cast<std::uint16_t>(v >> 16);
-}
+std::uint16_t low16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFFu); }
+std::uint16_t high16(std::uint32_t v) { return static_cast<std::uint16_t>(v >> 16); }
 
 FrameWords frameWords(std::uint16_t code, std::uint16_t argument,
                       std::span<const std::uint16_t> data = {}) {

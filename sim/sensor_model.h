@@ -4,9 +4,9 @@
 // No port, no thread, no event loop: time is passed in by the caller.
 #pragma once
 
-#include "sensor_defaults.h"
-#include "sensor_scene.h"
-#include "sim_config.h"
+#include "sim/sensor_defaults.h"
+#include "sim/sensor_scene.h"
+#include "sim/sim_config.h"
 
 #include <array>
 #include <chrono>
@@ -73,6 +73,22 @@ struct Output {
     bool closeAfter = false; // the port disappears once the bytes are out
 };
 
+// Whatever sits at the far end of a serial line: bytes in, replies out, and
+// frames of its own over time. The sensor model is one; tests script others.
+class FarEnd {
+  public:
+    virtual ~FarEnd() = default;
+    // Bytes from the line; `now` is the moment the last of them has arrived.
+    virtual void receive(std::span<const std::uint8_t> bytes, SimTime now) = 0;
+    // Everything produced since the last call, in line order.
+    virtual std::vector<Output> takeOutput() = 0;
+    // When tick() next has something to do; empty when nothing is pending.
+    virtual std::optional<SimTime> nextTick() const = 0;
+    virtual void tick(SimTime now) = 0;
+    // Baud index the far end runs at (0..4 = 9600..115200).
+    virtual int baudIndex() const = 0;
+};
+
 // The content of one measurement frame.
 struct Measurement {
     std::uint16_t leftEdge = 0;
@@ -106,23 +122,23 @@ struct TraceEvent {
 };
 using TraceFn = std::function<void(const TraceEvent&)>;
 
-class SensorModel {
+class SensorModel : public FarEnd {
   public:
     explicit SensorModel(SimConfig config = {});
 
     // Bytes from the line; `now` is the moment the last of them has arrived.
-    void receive(std::span<const std::uint8_t> bytes, SimTime now);
+    void receive(std::span<const std::uint8_t> bytes, SimTime now) override;
     // Lets the sensor act by itself (externally triggered recorder frames).
-    void tick(SimTime now);
+    void tick(SimTime now) override;
     // When tick() next has something to do; empty when nothing is pending.
-    std::optional<SimTime> nextTick() const;
+    std::optional<SimTime> nextTick() const override;
     // Everything produced since the last call, in line order.
-    std::vector<Output> takeOutput();
+    std::vector<Output> takeOutput() override;
     // receive() then takeOutput(), all bytes joined (delays ignored). For tests.
     std::vector<std::uint8_t> respond(std::span<const std::uint8_t> bytes,
                                       SimTime now = SimTime{0});
 
-    int baudIndex() const { return baudIndex_; }
+    int baudIndex() const override { return baudIndex_; }
     bool vanished() const { return vanished_; }
     std::uint32_t framesReceived() const { return frames_; }
     const ParaBlock& block(Memory memory, int index) const;

@@ -1,4 +1,4 @@
-#include "sensor_scene.h"
+#include "sim/sensor_scene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // comma-separated string (--simulate=model=10080,fault=silent-after:10).
 #pragma once
 
-#include "sim_config.h"
+#include "sim/sim_config.h"
 
 #include <span>
 #include <string>

@@ -1,13 +1,18 @@
+#include "support/program_fixture.h"
 #include "support/scripted_sensor.h"
-#include "support/panels.h"
 
-#include "ini.h"
-#include "live_values.h"
-#include "popup.h"
+#include "core/ini.h"
+#include "protocol/connection.h"
+#include "ui/controls.h"
+#include "ui/ui.h"
+#include "views/connection_dialog.h"
 
 #include <QTest>
 
 namespace {
+
+using namespace kvor;
+using namespace kvor::ui;
 
 void Click(int panel, int control) {
     QTest::mouseClick(CtrlWidget(panel, control), Qt::LeftButton);
@@ -31,23 +36,23 @@ std::vector<uint8_t> Good(const ScriptedSensor::Frame& f) {
     }
 }
 
-class ConnectionDialog : public PanelsTest {
-protected:
+class ConnectionDialog : public ProgramTest {
+  protected:
     void SetUp() override {
-        PanelsTest::SetUp();
-        SetDefaults();
+        ProgramTest::SetUp();
+        program->SetDefaults();
         DisplayPanel(PANEL);
         Click(PANEL, MAIN_TOGGBTNConnect);
         ASSERT_TRUE(PanelVisible(POPUP));
     }
     void TearDown() override {
-        CloseCom();
+        link().CloseCom();
         sensor.reset();
-        PanelsTest::TearDown();
+        ProgramTest::TearDown();
     }
     void UseSensor(ScriptedSensor::Script script, int comPort) {
         sensor = std::make_unique<ScriptedSensor>(std::move(script));
-        MapComPort(comPort, sensor->path());
+        link().mapComPort(comPort, sensor->path());
         SetCtrlVal(POPUP, POPUP_NUMrs232comport, comPort);
     }
     std::unique_ptr<ScriptedSensor> sensor;
@@ -73,12 +78,12 @@ TEST_F(ConnectionDialog, TryToConnectOnAWorkingPortEnablesAcceptEvenWithoutEcho)
     UseSensor(NoEcho, 4);
     Click(POPUP, POPUP_CBTNTryToConnect);
     EXPECT_FALSE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
-    EXPECT_EQ(linkSettings.comPort, 4);
+    EXPECT_EQ(link().settings.comPort, 4);
     EXPECT_EQ(sensor->commands().front(), 0) << "the connect sequence ran";
 }
 
 TEST_F(ConnectionDialog, TcpKindMakesTryToConnectDoNothing) {
-    SetCtrlVal(POPUP, POPUP_DROPCommType, LINK_TCP);
+    SetCtrlVal(POPUP, POPUP_DROPCommType, kvor::views::LINK_TCP);
     CallCtrlCallback(POPUP, POPUP_DROPCommType, EVENT_COMMIT);
     EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_NUMrs232comport));
     EXPECT_TRUE(GetCtrlVisible(POPUP, POPUP_EDITIpAdress));
@@ -97,9 +102,9 @@ TEST_F(ConnectionDialog, AcceptStoresTheChoiceInTheSettingsFile) {
     Click(POPUP, POPUP_CBTNAcceptComSetting);
     EXPECT_FALSE(PanelVisible(POPUP));
     EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTNConnect), 0);
-    EXPECT_EQ(linkSettings.comPort, 7);
-    IniFile ini;
-    ASSERT_EQ(ini.readFromFile(appPaths.settingsFile), 0);
+    EXPECT_EQ(link().settings.comPort, 7);
+    core::IniFile ini;
+    ASSERT_EQ(ini.readFromFile(views().paths.settingsFile), 0);
     long long port = 0, baud = 0;
     EXPECT_TRUE(ini.getInt("CONNECTION", "COM Port", port));
     EXPECT_TRUE(ini.getInt("CONNECTION", "BAUDRATE", baud));
@@ -110,17 +115,17 @@ TEST_F(ConnectionDialog, AcceptStoresTheChoiceInTheSettingsFile) {
 TEST_F(ConnectionDialog, DiscardAfterATryGoesBackWithoutReopening) {
     UseSensor(Good, 4);
     Click(POPUP, POPUP_CBTNTryToConnect);
-    ASSERT_TRUE(PortIsOpen());
+    ASSERT_TRUE(link().isOpen());
     Click(POPUP, POPUP_CBTNDiscardComSetting);
-    EXPECT_EQ(linkSettings.comPort, 1);
+    EXPECT_EQ(link().settings.comPort, 1);
     EXPECT_EQ(GetCtrlInt(POPUP, POPUP_NUMrs232comport), 1);
-    EXPECT_TRUE(PortIsOpen()) << "the port opened by the try stays open";
+    EXPECT_TRUE(link().isOpen()) << "the port opened by the try stays open";
     EXPECT_FALSE(PanelVisible(POPUP));
 }
 
 TEST_F(ConnectionDialog, ChangeBaudRateSwitchesAfterTheAcknowledgement) {
     UseSensor([](const ScriptedSensor::Frame& f) { return ScriptedSensor::Reply(f[3]); }, 4);
-    ASSERT_GE(OpenSerialPort(4, 1), 0);
+    ASSERT_GE(protocol::OpenSerialPort(session(), 4, 1), 0);
     SetCtrlVal(POPUP, POPUP_DROPBaudRate, 4);
     Click(POPUP, POPUP_CBTNChangeBaudRate);
     const auto frames = sensor->frames();
@@ -129,7 +134,7 @@ TEST_F(ConnectionDialog, ChangeBaudRateSwitchesAfterTheAcknowledgement) {
     EXPECT_EQ(head, (std::vector<uint8_t>{0x00, 0x55, 0x00, 0xBE, 0x00, 0x04}));
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Baudrate-change OK!");
     EXPECT_EQ(sensor->speed(), speed_t(B115200));
-    EXPECT_TRUE(PortIsOpen());
+    EXPECT_TRUE(link().isOpen());
 }
 
 } // namespace

@@ -1,16 +1,19 @@
+#include "support/program_fixture.h"
 #include "support/scripted_sensor.h"
 #include "support/sim_sensor.h"
 
-#include "command_buttons.h"
-#include "graph_widget.h"
-#include "identification.h"
-#include "live_values.h"
-#include "parameter_sets.h"
-#include "popup.h"
-#include "sensor_identity.h"
+#include "core/live_values.h"
+#include "core/sensor_identity.h"
+#include "protocol/connection.h"
+#include "protocol/identification.h"
+#include "ui/controls.h"
+#include "ui/graph_widget.h"
+#include "ui/ui.h"
 
 namespace {
 
+using namespace kvor;
+using namespace kvor::ui;
 using kvor::sim::SimConfig;
 
 struct Model {
@@ -30,10 +33,10 @@ SimConfig ConfigOf(const Model& m) {
 }
 
 class Identification : public SimSensorTest {
-protected:
+  protected:
     void Connect(const Model& m) {
         StartSensor(ConfigOf(m));
-        ConnectSequence(1);
+        protocol::ConnectSequence(session());
     }
     std::string InfoLine(int i) { return GetTextBoxLine(CALIB, CALIB_TEXTsensorinfo, i); }
     std::string EvalLabel(int i) { return GetListItemLabel(PARA1, PARA1_DROPevalmode, i); }
@@ -46,7 +49,7 @@ protected:
 
 TEST_F(Identification, PeakModelWithNewFirmware) {
     Connect({1, 10080, 4096, 316, 1024});
-    EXPECT_EQ(identity.evaluationFamily, 2);
+    EXPECT_EQ(session().identity.evaluationFamily, 2);
     EXPECT_EQ(InfoLine(0), "K-VOR-MX-80-RA");
     EXPECT_EQ(InfoLine(1), "1024-pixel; 7.8µm pixel-pitch");
     EXPECT_EQ(InfoLine(2), "4096-subpixel; resolution=5µm");
@@ -58,11 +61,12 @@ TEST_F(Identification, PeakModelWithNewFirmware) {
     EXPECT_EQ(EvalLabel(1), "RIGHT-PEAK");
     EXPECT_EQ(EvalLabel(2), "PEAK-TO-PEAK");
     EXPECT_EQ(GetListItemLabel(PARA2, PARA2_DROPtrigmode, 3), "LASER ON IN0-HIGH");
-    EXPECT_EQ(identity.videoFullScale, 1024);
-    EXPECT_EQ(VideoXScale[255], 4080);
-    EXPECT_EQ(identity.evaluationLow, 1);
-    EXPECT_EQ(identity.evaluationHigh, 4096);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), FirmwareTextForDisplay());
+    EXPECT_EQ(session().identity.videoFullScale, 1024);
+    EXPECT_EQ(core::VideoXScale(session().videoXStep, 255), 4080);
+    EXPECT_EQ(session().identity.evaluationLow, 1);
+    EXPECT_EQ(session().identity.evaluationHigh, 4096);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine),
+              protocol::FirmwareTextForDisplay(session().identity));
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).rfind("K-VOR-MX", 0), 0u);
     EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
     EXPECT_TRUE(popups.messages.empty());
@@ -72,7 +76,7 @@ TEST_F(Identification, PeakModelWithNewFirmware) {
 TEST_F(Identification, FirmwareBelow316OffersNoLaserItem) {
     Connect({1, 10080, 4096, 315, 256});
     EXPECT_EQ(GetListItemLabel(PARA2, PARA2_DROPtrigmode, 3), "NOT USED");
-    EXPECT_EQ(identity.videoFullScale, 256);
+    EXPECT_EQ(session().identity.videoFullScale, 256);
 }
 
 TEST_F(Identification, FirmwareBelow310IsRefusedBeforeAnyParameterRead) {
@@ -99,8 +103,8 @@ class CatalogueOfFamilyFour : public Identification,
 TEST_P(CatalogueOfFamilyFour, RowsAndDimming) {
     StartSensor(ConfigOf({4, GetParam().code, 512, 316, 256}));
     SetCtrlPrecision(PANEL, MAIN_NUMValueMm, 5); // a row without decimals keeps this
-    ConnectSequence(1);
-    EXPECT_EQ(identity.evaluationFamily, GetParam().family);
+    protocol::ConnectSequence(session());
+    EXPECT_EQ(session().identity.evaluationFamily, GetParam().family);
     EXPECT_EQ(InfoLine(0), GetParam().line1);
     EXPECT_EQ(InfoLine(1), "512-pixel;  12.5µm pixel-pitch");
     const bool cl = GetParam().family == 3;
@@ -110,28 +114,28 @@ TEST_P(CatalogueOfFamilyFour, RowsAndDimming) {
     EXPECT_EQ(GetCtrlPrecision(PANEL, MAIN_NUMValueMm), GetParam().code == 10037 ? 5 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CatalogueOfFamilyFour,
-    ::testing::Values(HsCase{10275, 2, "-------- K-VOR-MX-275-HS-RA --------"},
-                      HsCase{10037, 2, "-------- K-VOR-MX-37-HS-RA --------"},
-                      HsCase{30095, 3, "-------- K-VOR-MX-85-RA-CL --------"}));
+INSTANTIATE_TEST_SUITE_P(Rows, CatalogueOfFamilyFour,
+                         ::testing::Values(HsCase{10275, 2, "-------- K-VOR-MX-275-HS-RA --------"},
+                                           HsCase{10037, 2, "-------- K-VOR-MX-37-HS-RA --------"},
+                                           HsCase{30095, 3,
+                                                  "-------- K-VOR-MX-85-RA-CL --------"}));
 
 TEST_F(Identification, ClPeakModelGetsPeakLabelsAndTheClLayout) {
     Connect({4, 30095, 512, 316, 256});
     EXPECT_EQ(EvalLabel(0), "LEFT-PEAK");
-    EXPECT_TRUE(ClLayoutInEffect());
+    EXPECT_TRUE(session().identity.ClLayoutInEffect());
 }
 
 TEST_F(Identification, UnusualPixelCounts) {
     Connect({1, 80, 2360, 316, 256});
-    EXPECT_EQ(VideoXScale[1], 10);
-    EXPECT_EQ(identity.pixelCount, 2360);
+    EXPECT_EQ(core::VideoXScale(session().videoXStep, 1), 10);
+    EXPECT_EQ(session().identity.pixelCount, 2360);
 
-    CloseCom();
+    link().CloseCom();
     server->stop();
     Connect({1, 80, 1000, 316, 256});
-    EXPECT_EQ(VideoXScale[1], 4);
-    EXPECT_EQ(identity.pixelCount, 1024);
+    EXPECT_EQ(core::VideoXScale(session().videoXStep, 1), 4);
+    EXPECT_EQ(session().identity.pixelCount, 1024);
     double lo, hi;
     Graph(PANEL, MAIN_GRAPHVideo)->axisRange(GraphWidget::XAxis, &lo, &hi);
     EXPECT_EQ(hi, 1000) << "the video axis was set before the count was replaced";
@@ -141,9 +145,9 @@ TEST_F(Identification, OtherHardwareFamilyGivesNoModelInformation) {
     Connect({2, 80, 4096, 316, 256});
     EXPECT_EQ(InfoLine(0), "No information avialable!");
     EXPECT_EQ(InfoLine(1), std::string(25, ' '));
-    EXPECT_EQ(identity.videoFullScale, 1024);
+    EXPECT_EQ(session().identity.videoFullScale, 1024);
     EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNSend));
-    EXPECT_EQ(identity.evaluationHigh, 1024);
+    EXPECT_EQ(session().identity.evaluationHigh, 1024);
 }
 
 TEST_F(Identification, SiblingFamilyIsShownAndNotIdentified) {
@@ -152,7 +156,7 @@ TEST_F(Identification, SiblingFamilyIsShownAndNotIdentified) {
     EXPECT_EQ(popups.messages[0].text,
               "Incompatible hardware detected!\nPlease use K-VOR-PQ-Reruz software version!");
     EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
-    EXPECT_EQ(identity.hardwareFamily, 0) << "no hardware read";
+    EXPECT_EQ(session().identity.hardwareFamily, 0) << "no hardware read";
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).rfind("K-VOR-PQ", 0), 0u);
 }
 
@@ -163,18 +167,18 @@ TEST_F(Identification, ForeignFamilyDimsWithoutMessage) {
 }
 
 // Replies the simulated sensor never gives.
-class OddReplies : public PanelsTest {
-protected:
+class OddReplies : public ProgramTest {
+  protected:
     void Connect(ScriptedSensor::Script script) {
         sensor = std::make_unique<ScriptedSensor>(std::move(script));
-        MapComPort(1, sensor->path());
-        SetDefaults();
-        ASSERT_GE(OpenSerialPort(1, 1), 0);
+        link().mapComPort(1, sensor->path());
+        program->SetDefaults();
+        ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
     }
     void TearDown() override {
-        CloseCom();
+        link().CloseCom();
         sensor.reset();
-        PanelsTest::TearDown();
+        ProgramTest::TearDown();
     }
     std::unique_ptr<ScriptedSensor> sensor;
 };
@@ -183,7 +187,7 @@ TEST_F(OddReplies, EchoMarkInWordZeroIsAccepted) {
     Connect([](const ScriptedSensor::Frame& f) {
         return f[3] == 5 ? ScriptedSensor::Reply(0x1234, {}, 0x00AA) : std::vector<uint8_t>{};
     });
-    EXPECT_EQ(EchoCheck(1), 1);
+    EXPECT_EQ(protocol::EchoCheck(session()), 1);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Echo Check - Line Ok!");
 }
 
@@ -191,7 +195,7 @@ TEST_F(OddReplies, EchoWithoutMarkIsALineError) {
     Connect([](const ScriptedSensor::Frame& f) {
         return f[3] == 5 ? ScriptedSensor::Reply(0x1234) : std::vector<uint8_t>{};
     });
-    EXPECT_EQ(EchoCheck(1), 0);
+    EXPECT_EQ(protocol::EchoCheck(session()), 0);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "read error - not sync byte 0xAA!");
 }
 
@@ -199,7 +203,7 @@ TEST_F(OddReplies, MeasurementFrameInsteadOfEchoOpensTheDialog) {
     Connect([](const ScriptedSensor::Frame& f) {
         return f[3] == 5 ? ScriptedSensor::Reply(8, {1, 2, 3}) : std::vector<uint8_t>{};
     });
-    ConnectSequence(1);
+    protocol::ConnectSequence(session());
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Writing RS-232 dummy frame ok!");
     EXPECT_TRUE(PanelVisible(POPUP));
     EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTNConnect), 1);
@@ -218,10 +222,10 @@ TEST_F(OddReplies, OverlongFirmwareTextWithoutZeroByte) {
         if (f[3] == 10) return ScriptedSensor::Reply(10, {1, 0, 0, 0, 0, 0, 0, 0, 316, 55555, 0});
         return ScriptedSensor::Reply(f[3]);
     });
-    ConnectSequence(1);
-    EXPECT_EQ(identity.firmwareText.size(), 72u);
-    EXPECT_EQ(identity.pixelCount, 1024) << "pixel count 0 is taken as 1024";
-    EXPECT_EQ(identity.evaluationFamily, 0) << "unknown model code: no row";
+    protocol::ConnectSequence(session());
+    EXPECT_EQ(session().identity.firmwareText.size(), 72u);
+    EXPECT_EQ(session().identity.pixelCount, 1024) << "pixel count 0 is taken as 1024";
+    EXPECT_EQ(session().identity.evaluationFamily, 0) << "unknown model code: no row";
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).size(), 72u);
 }
 
@@ -232,10 +236,10 @@ TEST_F(OddReplies, HardwareReplyWithAnotherCode) {
         if (f[3] == 10) return ScriptedSensor::Reply(11, {4, 0, 0, 0, 2048});
         return {};
     });
-    EXPECT_EQ(EchoCheck(1), 1);
-    EXPECT_EQ(ReadHardwareInfo(), 0);
-    EXPECT_EQ(identity.pixelCount, 2048) << "fields are taken before the code is checked";
-    EXPECT_EQ(identity.evaluationFamily, 0);
+    EXPECT_EQ(protocol::EchoCheck(session()), 1);
+    EXPECT_EQ(protocol::ReadHardwareInfo(session()), 0);
+    EXPECT_EQ(session().identity.pixelCount, 2048) << "fields are taken before the code is checked";
+    EXPECT_EQ(session().identity.evaluationFamily, 0);
 }
 
 } // namespace

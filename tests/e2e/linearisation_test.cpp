@@ -1,16 +1,23 @@
 // The linearisation file reader, and the table transfer into the X-FLASH of
 // the simulated sensor and of a scripted far side.
+#include "support/program_fixture.h"
 #include "support/scripted_sensor.h"
 #include "support/sim_sensor.h"
 
-#include "frames.h"
-#include "graph_widget.h"
-#include "identification.h"
-#include "linearisation.h"
-#include "live_values.h"
-#include "sensor_identity.h"
+#include "core/frames.h"
+#include "core/linearisation_file.h"
+#include "core/live_values.h"
+#include "core/sensor_identity.h"
+#include "protocol/connection.h"
+#include "protocol/identification.h"
+#include "protocol/table_write.h"
+#include "ui/controls.h"
+#include "ui/graph_widget.h"
+#include "ui/ui.h"
 
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <chrono>
 #include <fstream>
@@ -18,12 +25,13 @@
 
 namespace {
 
+using namespace kvor;
+using namespace kvor::core;
+using namespace kvor::ui;
 using kvor::sim::SimConfig;
 using Frame = ScriptedSensor::Frame;
 
-uint16_t Word(const Frame& f, int w) {
-    return uint16_t(f[2 * w] << 8 | f[2 * w + 1]);
-}
+uint16_t Word(const Frame& f, int w) { return uint16_t(f[2 * w] << 8 | f[2 * w + 1]); }
 
 void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
@@ -31,28 +39,23 @@ void WriteFile(const std::string& path, const std::string& content) {
 
 std::string Lines(const std::vector<uint16_t>& values) {
     std::string s;
-    for (uint16_t v : values)
-        s += std::to_string(v) + "\r\n";
+    for (uint16_t v : values) s += std::to_string(v) + "\r\n";
     return s;
 }
 
 // Values 0 and 65535 first, then a spread of others.
 std::vector<uint16_t> FileValues(int count) {
     std::vector<uint16_t> v(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        v[size_t(i)] = uint16_t(i * 40503u + 12345u);
+    for (int i = 0; i < count; ++i) v[size_t(i)] = uint16_t(i * 40503u + 12345u);
     v[0] = 0;
     v[1] = 65535;
     return v;
 }
 
-GraphWidget* Bar() {
-    return Graph(PANEL, MAIN_GRAPHBar);
-}
+GraphWidget* Bar() { return Graph(PANEL, MAIN_GRAPHBar); }
 
-void Settle() {
-    for (int i = 0; i < 10; ++i)
-        ProcessSystemEvents();
+void Settle(link::EventLoop& loop) {
+    for (int i = 0; i < 10; ++i) loop.processSystemEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
@@ -118,40 +121,40 @@ TEST(LinearFileMissing, CannotBeOpened) {
 
 // --- The dialog and the table ------------------------------------------------
 
-class LinearTable : public PanelsTest {};
+class LinearTable : public ProgramTest {};
 
 TEST_F(LinearTable, DialogAndBias) {
-    IdentitySetDefaults();
-    std::fill(std::begin(LinearisationTable), std::end(LinearisationTable), 0x1234);
-    EXPECT_EQ(ReadLinDataFromFile(), 1) << "cancelled";
+    session().identity = SensorIdentity{};
+    LinearisationTable& table = session().linearisationTable;
+    table.fill(0x1234);
+    EXPECT_EQ(views().buttons.ReadLinDataFromFile(), 1) << "cancelled";
     ASSERT_EQ(popups.fileRequests.size(), 1u);
     const FileSelectRequest& r = popups.fileRequests[0];
-    EXPECT_EQ(r.folder, appPaths.programDir);
+    EXPECT_EQ(r.folder, views().paths.programDir);
     EXPECT_EQ(r.defaultName, "XF-LINEAR.DAT");
     EXPECT_EQ(r.filter, "*.dat");
     EXPECT_EQ(r.title, "K-VOR-MX-Series-Linearisation-File");
     EXPECT_EQ(r.button, BUTTON_LOAD);
     EXPECT_TRUE(r.restrictExtension && r.allowCancel && r.allowMakeDir);
-    EXPECT_EQ(LinearisationTable[0], 0x1234);
+    EXPECT_EQ(table[0], 0x1234);
 
     // Model 400 reads 1024 values and replaces only those entries.
-    identity.modelCode = 400;
+    session().identity.modelCode = 400;
     const std::vector<uint16_t> values = FileValues(1024);
     WriteFile(path("lin.dat"), Lines(values));
     popups.files.push_back({FILE_EXISTING, path("lin.dat")});
-    ASSERT_EQ(ReadLinDataFromFile(), 0);
-    EXPECT_EQ(LinearisationTable[0], 32767);
-    EXPECT_EQ(LinearisationTable[1], 32766);
-    for (int i = 0; i < 1024; ++i)
-        ASSERT_EQ(LinearisationTable[i], uint16_t(values[size_t(i)] + 32767)) << i;
-    EXPECT_EQ(LinearisationTable[1024], 0x1234);
-    EXPECT_EQ(LinearisationTable[2047], 0x1234);
+    ASSERT_EQ(views().buttons.ReadLinDataFromFile(), 0);
+    EXPECT_EQ(table[0], 32767);
+    EXPECT_EQ(table[1], 32766);
+    for (int i = 0; i < 1024; ++i) ASSERT_EQ(table[i], uint16_t(values[size_t(i)] + 32767)) << i;
+    EXPECT_EQ(table[1024], 0x1234);
+    EXPECT_EQ(table[2047], 0x1234);
 
     // Any other model needs 2048: the same file is short for it.
-    identity.modelCode = 80;
+    session().identity.modelCode = 80;
     popups.files.push_back({FILE_EXISTING, path("lin.dat")});
-    EXPECT_EQ(ReadLinDataFromFile(), LINFILE_TOO_FEW);
-    EXPECT_EQ(LinearisationTable[0], 32767);
+    EXPECT_EQ(views().buttons.ReadLinDataFromFile(), LINFILE_TOO_FEW);
+    EXPECT_EQ(table[0], 32767);
 }
 
 // --- Writing the table into the simulated sensor ------------------------------
@@ -163,10 +166,6 @@ struct ModelCase {
 
 class XFlashWrite : public SimSensorTest, public ::testing::WithParamInterface<ModelCase> {
   protected:
-    void SetUp() override {
-        SimSensorTest::SetUp();
-        RegisterLinearisationHandlers();
-    }
     uint32_t SensorFrames() {
         uint32_t n = 0;
         server->withModel([&](kvor::sim::SensorModel& m) { n = m.framesReceived(); });
@@ -186,9 +185,9 @@ TEST_P(XFlashWrite, WholeTableReachesTheFlash) {
     config.identity.pixelCount = 2048;
     config.identity.tableSpan = 1800;
     StartSensor(config);
-    ConnectSequence(1);
-    ASSERT_EQ(identity.modelCode, c.modelCode);
-    std::fill(std::begin(LinearisationTable), std::end(LinearisationTable), 0x1234);
+    protocol::ConnectSequence(session());
+    ASSERT_EQ(session().identity.modelCode, c.modelCode);
+    session().linearisationTable.fill(0x1234);
     const std::vector<uint16_t> values = FileValues(c.values);
     WriteFile(path("XF-LINEAR.DAT"), Lines(values));
     popups.files.push_back({FILE_EXISTING, path("XF-LINEAR.DAT")});
@@ -234,13 +233,13 @@ TEST_F(XFlashWrite, ReadButtonOnlyPreparesTheBarGraph) {
     SimConfig config;
     config.identity.tableSpan = 1500;
     StartSensor(config);
-    ConnectSequence(1);
-    std::fill(std::begin(LinearisationTable), std::end(LinearisationTable), 0x4321);
+    protocol::ConnectSequence(session());
+    session().linearisationTable.fill(0x4321);
     Bar()->plotRectangle(1, 0, 100, 1, Qt::green, Qt::green);
     const uint32_t before = SensorFrames();
 
     CallCtrlCallback(CALIB, CALIB_ReadXFLASH, EVENT_COMMIT);
-    Settle();
+    Settle(loop());
 
     EXPECT_EQ(SensorFrames(), before);
     EXPECT_EQ(Bar()->plotCount(), 0);
@@ -248,19 +247,20 @@ TEST_F(XFlashWrite, ReadButtonOnlyPreparesTheBarGraph) {
     Bar()->axisRange(GraphWidget::XAxis, &lo, &hi);
     EXPECT_EQ(lo, 1);
     EXPECT_EQ(hi, 1500);
-    EXPECT_TRUE(std::all_of(std::begin(LinearisationTable), std::end(LinearisationTable),
+    EXPECT_TRUE(std::all_of(session().linearisationTable.begin(),
+                            session().linearisationTable.end(),
                             [](uint16_t v) { return v == 0x4321; }));
 }
 
 // No file, or no usable file: nothing is sent, shown or changed.
 TEST_F(XFlashWrite, NothingHappensWithoutAReadableFile) {
     StartSensor();
-    ConnectSequence(1);
+    protocol::ConnectSequence(session());
     WriteFile(path("short.dat"), Lines(FileValues(2047)));
     WriteFile(path("bad.dat"), Lines(FileValues(100)) + "x\n" + Lines(FileValues(2000)));
-    std::fill(std::begin(LinearisationTable), std::end(LinearisationTable), 0x4321);
+    session().linearisationTable.fill(0x4321);
     const uint32_t before = SensorFrames();
-    Status("marker");
+    session().status("marker");
 
     const std::vector<std::pair<int, std::string>> choices = {{FILE_CANCELLED, ""},
                                                               {FILE_EXISTING, path("short.dat")},
@@ -270,10 +270,11 @@ TEST_F(XFlashWrite, NothingHappensWithoutAReadableFile) {
         SCOPED_TRACE(choice.second);
         popups.files.push_back(choice);
         CallCtrlCallback(CALIB, CALIB_WriteXFLASH, EVENT_COMMIT);
-        Settle();
+        Settle(loop());
         EXPECT_EQ(SensorFrames(), before);
         EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "marker");
-        EXPECT_TRUE(std::all_of(std::begin(LinearisationTable), std::end(LinearisationTable),
+        EXPECT_TRUE(std::all_of(session().linearisationTable.begin(),
+                                session().linearisationTable.end(),
                                 [](uint16_t v) { return v == 0x4321; }));
     }
     EXPECT_EQ(popups.fileRequests.size(), choices.size());
@@ -286,15 +287,19 @@ std::vector<uint8_t> Acknowledge(const Frame& f) {
     return ScriptedSensor::Reply(Word(f, 1), {0, Word(f, 2), Word(f, 3)});
 }
 
-class XFlashFrames : public PanelsTest {};
+class XFlashFrames : public ProgramTest {
+  protected:
+    void Open(const ScriptedSensor& sensor) {
+        link().mapComPort(1, sensor.path());
+        program->SetDefaults();
+        ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
+    }
+};
 
 TEST_F(XFlashFrames, EraseThenEightWordsPerFrame) {
     ScriptedSensor sensor(Acknowledge);
-    MapComPort(1, sensor.path());
-    SetDefaults();
-    ASSERT_GE(OpenSerialPort(1, 1), 0);
-    RegisterLinearisationHandlers();
-    identity.tableSpan = 2048;
+    ASSERT_NO_FATAL_FAILURE(Open(sensor));
+    session().identity.tableSpan = 2048;
     WriteFile(path("XF-LINEAR.DAT"), Lines(FileValues(2048)));
     popups.files.push_back({FILE_EXISTING, path("XF-LINEAR.DAT")});
 
@@ -305,8 +310,7 @@ TEST_F(XFlashFrames, EraseThenEightWordsPerFrame) {
     EXPECT_EQ(Word(frames[0], 0), 85);
     EXPECT_EQ(Word(frames[0], 1), 101);
     EXPECT_EQ(Word(frames[0], 2), 0);
-    for (int w = 3; w < 18; ++w)
-        EXPECT_EQ(Word(frames[0], w), 0xAA) << "erase word " << w;
+    for (int w = 3; w < 18; ++w) EXPECT_EQ(Word(frames[0], w), 0xAA) << "erase word " << w;
 
     // Frame j writes page 2 + j / 32 at offset 8 * (j % 32); data words 9..14
     // still hold the erase frame's 0xAA.
@@ -317,9 +321,8 @@ TEST_F(XFlashFrames, EraseThenEightWordsPerFrame) {
         bool ok =
             Word(f, 0) == 85 && Word(f, 1) == 102 && Word(f, 2) == offset && Word(f, 3) == page;
         for (int k = 0; k < 8; ++k)
-            ok = ok && Word(f, 4 + k) == LinearisationTable[first + k];
-        for (int w = 12; w < 18; ++w)
-            ok = ok && Word(f, w) == 0xAA;
+            ok = ok && Word(f, 4 + k) == session().linearisationTable[first + k];
+        for (int w = 12; w < 18; ++w) ok = ok && Word(f, w) == 0xAA;
         if (!ok && ++wrong < 5) ADD_FAILURE() << "write frame " << j;
     }
     EXPECT_EQ(wrong, 0);
@@ -328,18 +331,16 @@ TEST_F(XFlashFrames, EraseThenEightWordsPerFrame) {
     EXPECT_EQ(Word(page3, 2), 0);
     EXPECT_EQ(Word(page3, 3), 3);
     for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(Word(page3, 4 + k), LinearisationTable[256 + k]);
+        EXPECT_EQ(Word(page3, 4 + k), session().linearisationTable[256 + k]);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "X-FLASH Data successfully written!");
 }
 
 // Each acknowledged frame names its page on the status line.
 TEST_F(XFlashFrames, PageTextFollowsTheAcknowledgedPage) {
     ScriptedSensor sensor(Acknowledge);
-    MapComPort(1, sensor.path());
-    SetDefaults();
-    ASSERT_GE(OpenSerialPort(1, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(Open(sensor));
     for (int page = 2; page <= 9; ++page) {
-        WriteXFLASH(8, page);
+        protocol::WriteXFLASH(session(), 8, page);
         EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine),
                   "X-FLASH-write OK: PAGE" + std::to_string(page) + " ...");
         EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMMax), (page - 2) * 256 + 8);

@@ -1,20 +1,25 @@
+#include "support/program_fixture.h"
 #include "support/scripted_sensor.h"
 #include "support/sim_sensor.h"
 
-#include "frames.h"
-#include "graph_widget.h"
-#include "graphs.h"
-#include "identification.h"
-#include "live.h"
-#include "live_values.h"
-#include "parameter_sets.h"
-#include "sensor_identity.h"
+#include "core/frames.h"
+#include "core/live_values.h"
+#include "core/parameter_sets.h"
+#include "protocol/acquisition.h"
+#include "protocol/connection.h"
+#include "protocol/identification.h"
+#include "ui/controls.h"
+#include "ui/graph_widget.h"
+#include "ui/ui.h"
 
 #include <QTest>
 #include <QTimer>
 
 namespace {
 
+using namespace kvor;
+using namespace kvor::core;
+using namespace kvor::ui;
 using kvor::sim::SimConfig;
 
 // Presses (and releases) a button a little later, while a loop runs.
@@ -29,10 +34,10 @@ void ClickLater(int panel, int control, int ms, bool releaseToo = true) {
 }
 
 class Live : public SimSensorTest {
-protected:
+  protected:
     void Start(SimConfig config = {}) {
         StartSensor(config);
-        ConnectSequence(1);
+        protocol::ConnectSequence(session());
         DisplayPanel(PANEL);
         ASSERT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
     }
@@ -46,18 +51,18 @@ protected:
 TEST_F(Live, RunDrawsEveryFrameUntilStop) {
     Start();
     SetCtrlVal(PANEL, MAIN_RBTEeprom, 1);
-    memoryTarget = TARGET_EEPROM;
+    session().memoryTarget = TARGET_EEPROM;
     ClickLater(PANEL, MAIN_BTNStop, 600);
     const int before = Frames();
     QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton); // returns after STOP
-    EXPECT_EQ(memoryTarget, TARGET_RAM);
+    EXPECT_EQ(session().memoryTarget, TARGET_RAM);
     EXPECT_EQ(GetCtrlInt(PANEL, MAIN_RBTRam), 1);
     EXPECT_GT(Frames() - before, 10) << "one request after another";
-    EXPECT_GT(live.rightEdge, live.leftEdge);
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMValue), live.measValue);
-    EXPECT_NE(RollHistory[6 * 99 + 3], 0) << "the roll graph got the frames";
+    EXPECT_GT(session().live.rightEdge, session().live.leftEdge);
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMValue), session().live.measValue);
+    EXPECT_NE(views().roll.RollHistory()[6 * 99 + 3], 0) << "the roll graph got the frames";
     EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
-    EXPECT_EQ(runState, RUN_STOPPED);
+    EXPECT_EQ(session().runState, RUN_STOPPED);
     EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_GRAPHRaw));
     EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_TOGGButtonZoom));
     EXPECT_NE(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout RS232-Line!");
@@ -67,7 +72,7 @@ TEST_F(Live, StopEndsRunAlreadyOnMouseDown) {
     Start();
     ClickLater(PANEL, MAIN_BTNStop, 300, false);
     QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
-    EXPECT_EQ(runState, RUN_STOPPED);
+    EXPECT_EQ(session().runState, RUN_STOPPED);
     QTest::mouseRelease(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
 }
 
@@ -96,7 +101,7 @@ TEST_F(Live, VideoFetchesTheProfileInFourBlocks) {
     EXPECT_GT(above, 0);
     double lo, hi;
     video->axisRange(GraphWidget::LeftYAxis, &lo, &hi);
-    EXPECT_EQ(hi, identity.videoFullScale);
+    EXPECT_EQ(hi, session().identity.videoFullScale);
     EXPECT_FALSE(GetCtrlDimmed(PARA2, PARA2_ButtonTeach));
 }
 
@@ -104,43 +109,45 @@ TEST_F(Live, OverlongVideoBlockIsRefused) {
     SimConfig config;
     config.faults.video = kvor::sim::VideoFault::Long;
     Start(config);
-    VideoProfile[5] = 4242;
-    SetReceiveNotification(false);
-    EXPECT_EQ(ReadVideoBlock(0), 0);
-    SetReceiveNotification(true);
+    session().videoProfile[5] = 4242;
+    link().SetReceiveNotification(false);
+    EXPECT_EQ(protocol::ReadVideoBlock(session(), 0), 0);
+    link().SetReceiveNotification(true);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "More than 64 data-words !");
-    EXPECT_EQ(VideoProfile[5], 4242);
+    EXPECT_EQ(session().videoProfile[5], 4242);
 }
 
-TEST_F(PanelsTest, StopSendsTheDummyFrameInRs232ModeTwo) {
+TEST_F(ProgramTest, StopSendsTheDummyFrameInRs232ModeTwo) {
     ScriptedSensor sensor([](const ScriptedSensor::Frame&) { return std::vector<uint8_t>{}; });
-    MapComPort(1, sensor.path());
-    SetDefaults();
-    ASSERT_GE(OpenSerialPort(1, 1), 0);
+    link().mapComPort(1, sensor.path());
+    program->SetDefaults();
+    ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
     DisplayPanel(PANEL);
     QTest::mousePress(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
     QTest::mouseRelease(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
-    params.cl1.word[word::Rs232Mode] = 2;
+    session().params.cl1.word[word::Rs232Mode] = 2;
     QTest::mousePress(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
     QTest::mouseRelease(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
-    const double t0 = Timer();
-    while (sensor.commands().empty() && Timer() - t0 < 1) ProcessSystemEvents();
+    const double t0 = loop().timer();
+    while (sensor.commands().empty() && loop().timer() - t0 < 1) loop().processSystemEvents();
     EXPECT_EQ(sensor.commands(), std::vector<uint16_t>{0});
 }
 
-TEST_F(PanelsTest, MeasurementFrameUnpacksEveryWord) {
-    SetDefaults();
+TEST_F(ProgramTest, MeasurementFrameUnpacksEveryWord) {
+    program->SetDefaults();
+    PayloadRecord& payload = session().channel.payload;
+    const LiveValues& live = session().live;
     for (int k = 0; k < 16; ++k) payload.word[k] = uint16_t(100 + k);
     payload.word[3] = 0x0001;
     payload.word[4] = 0x8000; // above 2^31: shown as a large positive number
-    UnpackMeasurementFrame();
+    UnpackMeasurementFrame(payload, session().live, session().params);
     EXPECT_EQ(live.leftEdge, 100);
     EXPECT_EQ(live.measValueUm, 0x80000001u);
-    EXPECT_EQ(params.std0.word[word::TeachValue], 105);
-    EXPECT_EQ(params.cl0.word[word::TeachValue], 105);
+    EXPECT_EQ(session().params.std0.word[word::TeachValue], 105);
+    EXPECT_EQ(session().params.cl0.word[word::TeachValue], 105);
     EXPECT_EQ(live.outputState, 113);
     EXPECT_EQ(live.aux15, 115);
-    UnpackRecorderFrame();
+    UnpackRecorderFrame(payload, session().live);
     EXPECT_EQ(live.measValue, 100);
     EXPECT_EQ(live.leftEdge, 101);
     EXPECT_EQ(live.edgeCount, 105);

@@ -49,7 +49,8 @@ TEST(Program, OpensThePortAndEndsCleanlyOnSigterm) {
         got.insert(got.end(), more.begin(), more.end());
     }
     ASSERT_GE(got.size(), 36u);
-    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 4), (std::vector<uint8_t>{0, 85, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 4),
+              (std::vector<uint8_t>{0, 85, 0, 0}));
     EXPECT_EQ(pty.speed(), speed_t(B19200));
     const termios attrs = pty.attributes();
     EXPECT_EQ(attrs.c_cflag & CSIZE, tcflag_t(CS8));
@@ -63,7 +64,8 @@ TEST(Program, OpensThePortAndEndsCleanlyOnSigterm) {
     EXPECT_EQ(p.exitCode(), 0);
 
     const std::string text = Slurp(settings);
-    const size_t connection = text.find("[CONNECTION]\r\n"), application = text.find("[APPLICATION]\r\n"),
+    const size_t connection = text.find("[CONNECTION]\r\n"),
+                 application = text.find("[APPLICATION]\r\n"),
                  hardware = text.find("[HARDWAREINFO]\r\n"), para0 = text.find("[PARA0]\r\n"),
                  para1 = text.find("[PARA1]\r\n");
     EXPECT_EQ(connection, 0u);

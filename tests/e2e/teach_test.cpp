@@ -1,15 +1,17 @@
 // TEACH and RESET against the simulated sensor and a scripted far side.
+#include "support/program_fixture.h"
 #include "support/scripted_sensor.h"
 #include "support/sim_sensor.h"
 
-#include "frames.h"
-#include "graph_widget.h"
-#include "identification.h"
-#include "live_values.h"
-#include "parameter_sets.h"
-#include "sensor_identity.h"
-#include "teach.h"
-#include "transfer.h"
+#include "core/frames.h"
+#include "core/live_values.h"
+#include "core/parameter_sets.h"
+#include "protocol/connection.h"
+#include "protocol/identification.h"
+#include "protocol/transfer.h"
+#include "ui/controls.h"
+#include "ui/graph_widget.h"
+#include "ui/ui.h"
 
 #include <QTest>
 
@@ -18,15 +20,14 @@
 
 namespace {
 
+using namespace kvor;
+using namespace kvor::core;
+using namespace kvor::ui;
 using kvor::sim::SimConfig;
 using Frame = ScriptedSensor::Frame;
 
-uint16_t DataWord(const Frame& f, int w) {
-    return uint16_t(f[6 + 2 * w] << 8 | f[7 + 2 * w]);
-}
-uint16_t Argument(const Frame& f) {
-    return uint16_t(f[4] << 8 | f[5]);
-}
+uint16_t DataWord(const Frame& f, int w) { return uint16_t(f[6 + 2 * w] << 8 | f[7 + 2 * w]); }
+uint16_t Argument(const Frame& f) { return uint16_t(f[4] << 8 | f[5]); }
 
 QPointF Cursor(int n) {
     double x = -1, y = -1;
@@ -35,25 +36,18 @@ QPointF Cursor(int n) {
 }
 
 // Lets frames written a moment ago reach the far side.
-void Settle() {
-    for (int i = 0; i < 10; ++i)
-        ProcessSystemEvents();
+void Settle(link::EventLoop& loop) {
+    for (int i = 0; i < 10; ++i) loop.processSystemEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
-class TeachSim : public SimSensorTest, public ::testing::WithParamInterface<uint16_t> {
-  protected:
-    void SetUp() override {
-        SimSensorTest::SetUp();
-        RegisterTeachHandlers();
-    }
-};
+class TeachSim : public SimSensorTest, public ::testing::WithParamInterface<uint16_t> {};
 
 // The sensor takes its measured position as the set-point; the PC reads the
 // blocks back, and the page and cursor 1 show the new value.
 TEST_P(TeachSim, NewSetpointComesBackToThePages) {
     StartSensor(ModelConfig(GetParam()));
-    ConnectSequence(1);
+    protocol::ConnectSequence(session());
     DisplayPanel(PANEL);
     DisplayPanel(PARA2);
     SetCtrlVal(PARA2, PARA2_NEDITTeach, 3);
@@ -67,7 +61,7 @@ TEST_P(TeachSim, NewSetpointComesBackToThePages) {
     });
     ASSERT_EQ(sensorTeach, measured);
     ASSERT_NE(sensorTeach, 3);
-    EXPECT_EQ(Block(LayoutInEffect(), 0).word[word::TeachValue], sensorTeach);
+    EXPECT_EQ(session().params.Block(session().layout(), 0).word[word::TeachValue], sensorTeach);
     EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), sensorTeach);
     EXPECT_EQ(Cursor(1), QPointF(sensorTeach, 0.75));
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter-frame received! - Line Ok!");
@@ -77,20 +71,22 @@ INSTANTIATE_TEST_SUITE_P(TeachLayouts, TeachSim, ::testing::Values(uint16_t(80),
 
 // A far side that acknowledges every command; block reads answer with a
 // PARA0 whose Teach-Value is 555.
-class TeachScripted : public PanelsTest {
+class TeachScripted : public ProgramTest {
   protected:
     void SetUp() override {
-        PanelsTest::SetUp();
-        RegisterTeachHandlers();
-        MapComPort(1, sensor.path());
-        SetDefaults();
-        ASSERT_GE(OpenSerialPort(1, 1), 0);
+        ProgramTest::SetUp();
+        link().mapComPort(1, sensor.path());
+        program->SetDefaults();
+        ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
+    }
+    void TearDown() override {
+        link().CloseCom();
+        ProgramTest::TearDown();
     }
     static std::vector<uint8_t> Answer(const Frame& f) {
         if (f[3] != CMD_READ_RAM && f[3] != CMD_READ_EEPROM) return ScriptedSensor::Reply(f[3]);
         std::vector<uint16_t> words(16, 0);
-        for (int w = 0; w < 15; ++w)
-            words[1 + w] = uint16_t(200 + w);
+        for (int w = 0; w < 15; ++w) words[1 + w] = uint16_t(200 + w);
         words[1 + word::TeachValue] = 555;
         return ScriptedSensor::Reply(f[3], words);
     }
@@ -103,7 +99,7 @@ TEST_F(TeachScripted, ReadsBackFromRamWhateverTheTarget) {
     for (int target : {TARGET_EEPROM, TARGET_FILE}) {
         SCOPED_TRACE(target);
         const size_t before = sensor.frames().size();
-        SetMemoryTarget(target);
+        protocol::SetMemoryTarget(session(), target);
         SetCtrlVal(PARA2, PARA2_NEDITTeach, 321);
         CallCtrlCallback(PARA2, PARA2_ButtonTeach, EVENT_COMMIT);
 
@@ -116,8 +112,8 @@ TEST_F(TeachScripted, ReadsBackFromRamWhateverTheTarget) {
         EXPECT_EQ(Argument(frames[before + 1]), 0);
         EXPECT_EQ(frames[before + 2][3], CMD_READ_RAM);
         EXPECT_EQ(Argument(frames[before + 2]), 1);
-        EXPECT_EQ(memoryTarget, target);
-        EXPECT_EQ(params.std0.word[word::TeachValue], 555);
+        EXPECT_EQ(session().memoryTarget, target);
+        EXPECT_EQ(session().params.std0.word[word::TeachValue], 555);
         EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), 555);
         EXPECT_EQ(Cursor(1), QPointF(555, 0.75));
     }
@@ -126,9 +122,9 @@ TEST_F(TeachScripted, ReadsBackFromRamWhateverTheTarget) {
 // RESET sends the words of the last reply unchanged (here a PARA1 reply, so
 // they are not what packing PARA0 would give).
 TEST_F(TeachScripted, ResetSendsThePayloadOfTheLastReply) {
-    PushGET(TARGET_RAM, 1);
-    ASSERT_EQ(payload.word[0], 200);
-    ASSERT_NE(params.std0.word[0], 200);
+    protocol::PushGET(session(), TARGET_RAM, 1);
+    ASSERT_EQ(session().channel.payload.word[0], 200);
+    ASSERT_NE(session().params.std0.word[0], 200);
     CallCtrlCallback(PANEL, MAIN_ButtonReset, EVENT_COMMIT);
 
     const std::vector<Frame> frames = sensor.frames();
@@ -153,10 +149,10 @@ struct RearmCase {
 class TeachRearm : public TeachScripted, public ::testing::WithParamInterface<RearmCase> {};
 
 TEST_P(TeachRearm, ReplyKindAfterTheExchange) {
-    runState = GetParam().runStateBefore;
+    session().runState = GetParam().runStateBefore;
     CallCtrlCallback(GetParam().panel, GetParam().control, EVENT_COMMIT);
-    EXPECT_EQ(replyKind, GetParam().replyKindAfter);
-    EXPECT_EQ(runState, GetParam().runStateBefore);
+    EXPECT_EQ(session().channel.replyKind, GetParam().replyKindAfter);
+    EXPECT_EQ(session().runState, GetParam().runStateBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,14 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TeachScripted, OnlyCommitActs) {
-    SetStatusText("unchanged");
+    session().setStatusText("unchanged");
     for (int event : {EVENT_VAL_CHANGED, EVENT_LEFT_CLICK, EVENT_RIGHT_CLICK, EVENT_KEYPRESS}) {
         CallCtrlCallback(PARA2, PARA2_ButtonTeach, event);
         CallCtrlCallback(PANEL, MAIN_ButtonReset, event);
     }
-    Settle();
+    Settle(loop());
     EXPECT_TRUE(sensor.commands().empty());
-    EXPECT_EQ(statusText, "unchanged");
+    EXPECT_EQ(session().statusText, "unchanged");
 }
 
 } // namespace

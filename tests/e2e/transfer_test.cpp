@@ -1,20 +1,28 @@
+#include "support/program_fixture.h"
 #include "support/scripted_sensor.h"
 #include "support/sim_sensor.h"
 
-#include "frames.h"
-#include "identification.h"
-#include "live_values.h"
-#include "panel_binding.h"
-#include "parameter_sets.h"
-#include "sensor_identity.h"
-#include "transfer.h"
+#include "core/frames.h"
+#include "core/live_values.h"
+#include "core/parameter_sets.h"
+#include "protocol/connection.h"
+#include "protocol/identification.h"
+#include "protocol/transfer.h"
+#include "ui/controls.h"
+#include "ui/ui.h"
+#include "views/command_buttons.h"
 
 #include <QTest>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
+using namespace kvor;
+using namespace kvor::core;
+using namespace kvor::ui;
 using kvor::sim::SimConfig;
 
 void Click(int panel, int control) {
@@ -26,13 +34,14 @@ struct TargetCase {
     uint16_t getCommand, sendCommand;
 };
 
-class CommandWords : public PanelsTest, public ::testing::WithParamInterface<TargetCase> {};
+class CommandWords : public ProgramTest, public ::testing::WithParamInterface<TargetCase> {};
 
 TEST_P(CommandWords, OfGetAndSendByTarget) {
-    ScriptedSensor sensor([](const ScriptedSensor::Frame& f) { return ScriptedSensor::Reply(f[3]); });
-    MapComPort(1, sensor.path());
-    SetDefaults();
-    ASSERT_GE(OpenSerialPort(1, 1), 0);
+    ScriptedSensor sensor(
+        [](const ScriptedSensor::Frame& f) { return ScriptedSensor::Reply(f[3]); });
+    link().mapComPort(1, sensor.path());
+    program->SetDefaults();
+    ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
     DisplayPanel(PANEL);
     Click(PANEL, GetParam().radio);
     Click(PANEL, MAIN_BTNGet);
@@ -48,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, CommandWords,
                                            TargetCase{MAIN_RBTEeprom, 4, 3}));
 
 // Distinct in-range values for every word of both blocks of a layout.
-void FillDistinct(Layout layout) {
-    ParameterBlock& p0 = Block(layout, 0);
-    ParameterBlock& p1 = Block(layout, 1);
+void FillDistinct(ParameterStore& params, Layout layout) {
+    ParameterBlock& p0 = params.Block(layout, 0);
+    ParameterBlock& p1 = params.Block(layout, 1);
     const uint16_t std0[15] = {700, 0, 0, 2, 11, 900, 400, 30, 40, 8, 2, 3, 1, 2, 40};
     const uint16_t cl0[15] = {700, 0, 0, 2, 11, 400, 300, 30, 40, 8, 2, 3, 6, 40, 77};
     std::memcpy(p0.word, layout == Layout::CL ? cl0 : std0, sizeof p0.word);
@@ -62,27 +71,45 @@ void FillDistinct(Layout layout) {
     Set32(p1, word::UmOffset, uint32_t(-1234));
 }
 
-class RoundTrip : public SimSensorTest, public ::testing::WithParamInterface<uint16_t> {};
+class RoundTrip : public SimSensorTest, public ::testing::WithParamInterface<uint16_t> {
+  protected:
+    // The start values of the four blocks; the band lines stay as they are.
+    void BlocksToDefaults() {
+        const ParameterStore defaults;
+        ParameterStore& params = session().params;
+        params.std0 = defaults.std0;
+        params.std1 = defaults.std1;
+        params.cl0 = defaults.cl0;
+        params.cl1 = defaults.cl1;
+    }
+    void FillPages(Layout layout) {
+        if (layout == Layout::CL)
+            views().binding.SetPanelValuesCL();
+        else
+            views().binding.SetPanelValues();
+    }
+};
 
 TEST_P(RoundTrip, SendThenGetKeepsEveryItem) {
     StartSensor(ModelConfig(GetParam()));
-    ConnectSequence(1);
-    const Layout layout = LayoutInEffect();
+    protocol::ConnectSequence(session());
+    const Layout layout = session().layout();
     ASSERT_EQ(layout == Layout::CL, GetParam() > 20000);
 
-    FillDistinct(layout);
-    const ParameterBlock sent0 = Block(layout, 0), sent1 = Block(layout, 1);
-    if (layout == Layout::CL) SetPanelValuesCL(); else SetPanelValues();
+    ParameterStore& params = session().params;
+    FillDistinct(params, layout);
+    const ParameterBlock sent0 = params.Block(layout, 0), sent1 = params.Block(layout, 1);
+    FillPages(layout);
     Click(PANEL, MAIN_BTNSend);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Transmission successful - Line Ok!");
 
-    ParamsSetDefaults();
-    if (layout == Layout::CL) SetPanelValuesCL(); else SetPanelValues();
+    BlocksToDefaults();
+    FillPages(layout);
     Click(PANEL, MAIN_BTNGet);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter-frame received! - Line Ok!");
     for (int w = 0; w < 15; ++w) {
-        EXPECT_EQ(Block(layout, 0).word[w], sent0.word[w]) << "PARA0 word " << w;
-        EXPECT_EQ(Block(layout, 1).word[w], sent1.word[w]) << "PARA1 word " << w;
+        EXPECT_EQ(params.Block(layout, 0).word[w], sent0.word[w]) << "PARA0 word " << w;
+        EXPECT_EQ(params.Block(layout, 1).word[w], sent1.word[w]) << "PARA1 word " << w;
     }
     EXPECT_DOUBLE_EQ(GetCtrlDouble(CALIB, CALIB_NUMslope), 5.5);
     EXPECT_EQ(GetCtrlInt(CALIB, CALIB_NUMoffset), -1234);
@@ -90,7 +117,7 @@ TEST_P(RoundTrip, SendThenGetKeepsEveryItem) {
 
 INSTANTIATE_TEST_SUITE_P(Models, RoundTrip, ::testing::Values(uint16_t(80), uint16_t(20020)));
 
-TEST_F(PanelsTest, MeasurementFrameDoesNotEndTheParameterWait) {
+TEST_F(ProgramTest, MeasurementFrameDoesNotEndTheParameterWait) {
     ScriptedSensor* self = nullptr;
     ScriptedSensor sensor([&self](const ScriptedSensor::Frame& f) {
         if (f[3] != 2) return std::vector<uint8_t>{};
@@ -99,23 +126,23 @@ TEST_F(PanelsTest, MeasurementFrameDoesNotEndTheParameterWait) {
         return ScriptedSensor::Reply(2, {0, 111, 1, 1});
     });
     self = &sensor;
-    MapComPort(1, sensor.path());
-    SetDefaults();
-    ASSERT_GE(OpenSerialPort(1, 1), 0);
-    PushGET(TARGET_RAM, 0);
-    EXPECT_EQ(params.std0.word[0], 111);
+    link().mapComPort(1, sensor.path());
+    program->SetDefaults();
+    ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
+    protocol::PushGET(session(), TARGET_RAM, 0);
+    EXPECT_EQ(session().params.std0.word[0], 111);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter-frame received! - Line Ok!");
 }
 
 class FileTarget : public SimSensorTest {
-protected:
+  protected:
     void SetUp() override {
         SimSensorTest::SetUp();
         StartSensor();
-        ConnectSequence(1);
+        protocol::ConnectSequence(session());
         DisplayPanel(PANEL);
         Click(PANEL, MAIN_RBTFile);
-        ASSERT_EQ(memoryTarget, TARGET_FILE);
+        ASSERT_EQ(session().memoryTarget, TARGET_FILE);
     }
     std::string file = path("K-VOR-PARA.ini");
 };
@@ -134,13 +161,13 @@ TEST_F(FileTarget, SavesAndLoadsWithoutTalkingToTheSensor) {
     EXPECT_EQ(popups.fileRequests[0].filter, "*.ini");
 
     SetCtrlVal(PARA2, PARA2_NEDITTeach, 1);
-    params.std0.word[word::TeachValue] = 1;
+    session().params.std0.word[word::TeachValue] = 1;
     popups.files.push_back({FILE_EXISTING, file});
     Click(PANEL, MAIN_BTNGet);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter read from file!");
     EXPECT_EQ(popups.fileRequests[1].title, "K-VOR-MX-Series-Parameter-File");
     EXPECT_EQ(popups.fileRequests[1].button, BUTTON_LOAD);
-    EXPECT_EQ(params.std0.word[word::TeachValue], 345);
+    EXPECT_EQ(session().params.std0.word[word::TeachValue], 345);
     EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), 345);
 
     int after = 0;
@@ -175,7 +202,7 @@ TEST_F(FileTarget, CancelledAndFailedFileOperations) {
 
     popups.files.push_back({FILE_NEW, path("no-folder/K-VOR-PARA.ini")});
     Click(PANEL, MAIN_BTNSend);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), kParameterFileWriteFailedText);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), views::kParameterFileWriteFailedText);
 
     popups.files.push_back({FILE_EXISTING, path("missing.ini")});
     Click(PANEL, MAIN_BTNGet);
@@ -184,11 +211,11 @@ TEST_F(FileTarget, CancelledAndFailedFileOperations) {
 
 TEST_F(FileTarget, SwitchingTheSelectedRadioOffSelectsRam) {
     Click(PANEL, MAIN_RBTFile); // off again
-    EXPECT_EQ(memoryTarget, TARGET_RAM);
+    EXPECT_EQ(session().memoryTarget, TARGET_RAM);
     EXPECT_EQ(GetCtrlInt(PANEL, MAIN_RBTRam), 1);
     EXPECT_EQ(GetCtrlInt(PANEL, MAIN_RBTFile), 0);
     Click(PANEL, MAIN_RBTEeprom);
-    EXPECT_EQ(memoryTarget, TARGET_EEPROM);
+    EXPECT_EQ(session().memoryTarget, TARGET_EEPROM);
     EXPECT_EQ(GetCtrlInt(PANEL, MAIN_RBTRam), 0);
 }
 

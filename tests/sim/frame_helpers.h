@@ -1,7 +1,7 @@
 // Small helpers shared by the simulated-sensor suites.
 #pragma once
 
-#include "sensor_model.h"
+#include "sim/sensor_model.h"
 
 #include <cstdint>
 #include <initializer_list>

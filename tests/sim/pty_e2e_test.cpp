@@ -1,7 +1,7 @@
 // The simulated sensor as the program meets it: a serial port opened by path
 // with QSerialPort, talked to with the connect sequence, RUN and VIDEO traffic.
 #include "frame_helpers.h"
-#include "pty_server.h"
+#include "sim/pty_server.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>

@@ -1,6 +1,6 @@
 // The pseudo-terminal server, driven through a plain POSIX client.
 #include "frame_helpers.h"
-#include "pty_server.h"
+#include "sim/pty_server.h"
 
 #include <gtest/gtest.h>
 

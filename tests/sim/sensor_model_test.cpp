@@ -1,6 +1,6 @@
 // The simulated sensor's protocol model, without any port.
 #include "frame_helpers.h"
-#include "sensor_model.h"
+#include "sim/sensor_model.h"
 
 #include <gtest/gtest.h>
 
@@ -104,9 +104,7 @@ struct ReplyCase {
     std::vector<std::uint8_t> req;
     FrameWords expected;
 };
-void PrintTo(const ReplyCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ReplyCase> replyCases() {
     const ParaBlock std0{500, 1, 1, 1, 1, 1024, 512, 100, 100, 2, 0, 0, 0, 1, 25};
@@ -274,9 +272,7 @@ struct TargetCase {
     std::string name;
     SimConfig config;
 };
-void PrintTo(const TargetCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 class MovingTarget : public ::testing::TestWithParam<TargetCase> {};
 
@@ -394,9 +390,7 @@ struct VideoCase {
     std::string name;
     SimConfig config;
 };
-void PrintTo(const VideoCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.name; }
 
 class VideoProfileTest : public ::testing::TestWithParam<VideoCase> {};
 
@@ -538,9 +532,7 @@ struct FaultCase {
     SimFaults faults;
     std::vector<std::size_t> replySizes; // to consecutive echo requests
 };
-void PrintTo(const FaultCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 SimFaults with(auto setter) {
     SimFaults f;

@@ -1,5 +1,5 @@
 // Settings of the simulated sensor from "KEY=VAL,..." texts.
-#include "sim_options.h"
+#include "sim/sim_options.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,7 @@ struct GoodCase {
     std::string text;
     std::function<void(const SimConfig&)> check;
 };
-void PrintTo(const GoodCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
-}
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class GoodOptions : public ::testing::TestWithParam<GoodCase> {};
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 class PtyPair {
-public:
+  public:
     PtyPair() {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
@@ -70,7 +70,7 @@ public:
         return t;
     }
 
-private:
+  private:
     int master_ = -1;
     std::string path_;
 };

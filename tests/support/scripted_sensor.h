@@ -12,7 +12,7 @@
 #include <thread>
 
 class ScriptedSensor {
-public:
+  public:
     using Frame = std::array<uint8_t, 36>;
     using Script = std::function<std::vector<uint8_t>(const Frame&)>;
 
@@ -51,7 +51,7 @@ public:
         return f;
     }
 
-private:
+  private:
     void run() {
         std::vector<uint8_t> pending;
         while (!stop_) {

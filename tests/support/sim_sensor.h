@@ -1,24 +1,26 @@
-// Fixture for end-to-end tests: the real panels talk to the simulated sensor
-// through a pseudo-terminal and Qt SerialPort, exactly as the program does.
+// Fixture for end-to-end tests: the real panels on the real event loop talk
+// to the simulated sensor through a pseudo-terminal and Qt SerialPort,
+// exactly as the program does.
 #pragma once
 
-#include "panels.h"
+#include "support/program_fixture.h"
 
-#include "pty_server.h"
+#include "protocol/connection.h"
+#include "sim/pty_server.h"
 
 #include <memory>
 
-class SimSensorTest : public PanelsTest {
-protected:
+class SimSensorTest : public ProgramTest {
+  protected:
     // Starts the simulated sensor with the configuration, maps COM port 1 to
     // it, sets the start values and opens the port.
     void StartSensor(const kvor::sim::SimConfig& config = {}) {
         server = std::make_unique<kvor::sim::PtyServer>(config);
         std::string error;
         ASSERT_TRUE(server->start(&error)) << error;
-        MapComPort(1, server->slavePath());
-        SetDefaults();
-        ASSERT_GE(OpenSerialPort(1, 1), 0);
+        link().mapComPort(1, server->slavePath());
+        program->SetDefaults();
+        ASSERT_GE(kvor::protocol::OpenSerialPort(session(), 1, 1), 0);
     }
     // A standard sensor of 1024 pixels, or a CL one (model code above 20000)
     // of 512 pixels.
@@ -30,9 +32,9 @@ protected:
         return config;
     }
     void TearDown() override {
-        CloseCom();
+        link().CloseCom();
         if (server) server->stop();
-        PanelsTest::TearDown();
+        ProgramTest::TearDown();
     }
     std::unique_ptr<kvor::sim::PtyServer> server;
 };

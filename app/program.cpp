@@ -1,0 +1,60 @@
+#include "app/program.h"
+
+#include "app/app_paths.h"
+#include "link/qt_event_loop.h"
+#include "protocol/connection.h"
+#include "protocol/identification.h"
+
+#include <QSettings>
+
+namespace kvor::app {
+
+namespace {
+
+// The recorder's time increment that reveals the calibration controls is the
+// service technician's own setting, never part of the program.
+double ServiceIncrement() {
+    return QSettings("K-VOR-MX-Reruz", "service").value("unlock-increment", 0).toDouble();
+}
+
+} // namespace
+
+Program::Program(ProgramOptions o)
+    : ownLoop_(o.loop ? nullptr : std::make_unique<link::QtEventLoop>()), options(std::move(o)),
+      loop(options.loop ? *options.loop : *ownLoop_), link(options.portFactory),
+      session(link, loop), views(session, ComputePaths(options.settingsFile)) {
+    for (const auto& [number, device] : options.ports) link.mapComPort(number, device);
+    views.recorder.setServiceIncrement(ServiceIncrement());
+}
+
+Program::~Program() { link.CloseCom(); }
+
+int Program::LoadPanels() { return views.LoadPanels(); }
+
+void Program::SetDefaults() { views.SetDefaults(); }
+
+void Program::Connect() {
+    const link::LinkSettings& settings = link.settings;
+    if (!options.simulatedDevice.empty())
+        link.mapComPort(settings.comPort, options.simulatedDevice);
+    if (views.dialog.linkKind == views::LINK_SERIAL &&
+        protocol::OpenSerialPort(session, settings.comPort, settings.baudIndex) >= 0)
+        protocol::ConnectSequence(session);
+}
+
+int Program::Start() {
+    if (LoadPanels() < 0) return -1;
+    SetDefaults();
+    Connect();
+    views.ShowMainPanel();
+    return 0;
+}
+
+int Program::Run() {
+    if (Start() < 0) return -1;
+    loop.run();
+    views.DiscardPanels();
+    return 0;
+}
+
+} // namespace kvor::app

@@ -1,0 +1,60 @@
+#include "core/parameter_file.h"
+
+#include <filesystem>
+
+namespace kvor::core {
+
+Layout FileLayout(const SensorIdentity& identity) {
+    switch (identity.evaluationFamily) {
+    case 3: return Layout::CL;
+    case 1:
+    case 2: return Layout::Standard;
+    default: return LayoutInEffect(identity);
+    }
+}
+
+void PutBlocks(IniFile& ini, const ParameterStore& params, Layout layout) {
+    for (int b = 0; b < 2; ++b) {
+        const BlockDef& def = BlockDefinition(layout, b);
+        const ParameterBlock& block = params.Block(layout, b);
+        for (int i = 0; i < def.count; ++i) {
+            const ItemDef& item = def.items[i];
+            const uint32_t v = GetItem(block, item);
+            ini.putInt(def.section, item.key,
+                       item.type == ItemType::Word ? (long long)v : (long long)int32_t(v));
+        }
+    }
+}
+
+void GetBlocks(const IniFile& ini, ParameterStore& params, Layout layout) {
+    for (int b = 0; b < 2; ++b) {
+        const BlockDef& def = BlockDefinition(layout, b);
+        for (int i = 0; i < def.count; ++i) {
+            long long v;
+            if (ini.getInt(def.section, def.items[i].key, v))
+                SetItem(params.Block(layout, b), def.items[i], uint32_t(v)); // low 16 or 32 bits
+        }
+    }
+}
+
+int SendParaToFileI(const std::string& path, const ParameterStore& params,
+                    const SensorIdentity& identity) {
+    IniFile ini;
+    PutBlocks(ini, params, FileLayout(identity));
+    return ini.writeToFile(path);
+}
+
+int ReadParaFromFileI(const std::string& path, ParameterStore& params,
+                      const SensorIdentity& identity) {
+    IniFile ini;
+    if (ini.readFromFile(path) < 0) return -1;
+    GetBlocks(ini, params, FileLayout(identity));
+    return 0;
+}
+
+bool ParameterFileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace kvor::core

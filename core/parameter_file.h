@@ -1,0 +1,37 @@
+// Parameter files: one pair of parameter blocks in the INI form of the
+// settings file ("PARA0"/"PARA1", or "PARA0-CL"/"PARA1-CL" for CL sensors).
+#pragma once
+
+#include "core/ini.h"
+#include "core/parameter_sets.h"
+#include "core/sensor_identity.h"
+
+#include <string>
+
+namespace kvor::core {
+
+// The items of the layout's two blocks into their sections (words unsigned,
+// "um-Slope" and "um-Offset" as signed 32-bit numbers), and back: a word
+// takes the low 16 bits of the number read, a 32-bit item the low 32 bits.
+void PutBlocks(IniFile& ini, const ParameterStore& params, Layout layout);
+void GetBlocks(const IniFile& ini, ParameterStore& params, Layout layout);
+
+// The layout a parameter file holds: the CL blocks for CL sensors, the
+// standard ones for edge and peak sensors, and before any sensor was
+// identified the layout in effect, so that parameters prepared offline are
+// saved and loaded too.
+Layout FileLayout(const SensorIdentity& identity);
+
+// Writes the blocks of the file layout to a new file (an existing one is
+// replaced). 0, or negative when the file was not written.
+int SendParaToFileI(const std::string& path, const ParameterStore& params,
+                    const SensorIdentity& identity);
+// Sets every block item whose key the file's matching sections hold; other
+// items keep their values. 0, or negative when the file could not be read
+// (nothing changed then).
+int ReadParaFromFileI(const std::string& path, ParameterStore& params,
+                      const SensorIdentity& identity);
+
+bool ParameterFileExists(const std::string& path);
+
+} // namespace kvor::core

@@ -1,0 +1,33 @@
+// The one thread's event loop and clock, as every wait of the program sees
+// them. Everything runs on one thread: a wait for the sensor processes events
+// (the port's receive notification, the user's clicks) until its reply is
+// there or its time is up. The Qt implementation (qt_event_loop.h) runs the
+// application's events on the real clock; the simulated sensor offers a
+// virtual one, on which a 1.5 s time-out passes in no time.
+#pragma once
+
+namespace kvor::link {
+
+class EventLoop {
+  public:
+    virtual ~EventLoop() = default;
+
+    // Processes everything pending; when nothing is pending, waits for the
+    // next event, a few milliseconds at most. Waiting loops built on it
+    // therefore never spin a core and still see a reply within a millisecond
+    // of its arrival.
+    virtual void processSystemEvents() = 0;
+    // Monotonic seconds.
+    virtual double timer() const = 0;
+    // A plain pause: nothing is processed meanwhile.
+    virtual void delay(double seconds) = 0;
+
+    // Runs until quit(); returns at once when quit() was already called.
+    // Result: the code given to quit().
+    virtual int run() = 0;
+    virtual void quit(int code) = 0;
+    // Set once quit() was called: waits give up early then.
+    virtual bool quitRequested() const = 0;
+};
+
+} // namespace kvor::link

@@ -1,0 +1,46 @@
+#include "link/qt_event_loop.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <thread>
+
+namespace kvor::link {
+
+namespace {
+constexpr int kLongestWaitMs = 3;
+}
+
+QtEventLoop::QtEventLoop() {
+    clock_.start();
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+}
+
+void QtEventLoop::processSystemEvents() {
+    // The single-shot timer bounds the wait; any other event (bytes on the
+    // serial line, input, repaints) ends it at once.
+    QCoreApplication::sendPostedEvents();
+    wake_.start(kLongestWaitMs);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    wake_.stop();
+}
+
+double QtEventLoop::timer() const { return double(clock_.nsecsElapsed()) / 1e9; }
+
+void QtEventLoop::delay(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+int QtEventLoop::run() {
+    if (quitRequested_) return quitCode_;
+    return QCoreApplication::exec();
+}
+
+void QtEventLoop::quit(int code) {
+    quitRequested_ = true;
+    quitCode_ = code;
+    QCoreApplication::exit(code);
+}
+
+} // namespace kvor::link

@@ -1,0 +1,122 @@
+#include "link/qt_serial_port.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QTimer>
+
+namespace kvor::link {
+
+namespace {
+
+int ErrorCode(QSerialPort::SerialPortError e) {
+    switch (e) {
+    case QSerialPort::NoError: return 0;
+    case QSerialPort::DeviceNotFoundError: return PORT_NOT_FOUND;
+    case QSerialPort::PermissionError: // no permission, or held by another program
+    case QSerialPort::OpenError: return PORT_CANNOT_OPEN;
+    case QSerialPort::NotOpenError: return PORT_NOT_OPEN;
+    case QSerialPort::UnsupportedOperationError: return PORT_INVALID_PARAMETER;
+    case QSerialPort::TimeoutError: return PORT_TIMEOUT;
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError: return PORT_IO_ERROR;
+    default: return PORT_UNKNOWN_SYSTEM_ERROR;
+    }
+}
+
+class QtSerialPort : public Port {
+  public:
+    QtSerialPort() {
+        QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+            if (arrived_) arrived_();
+        });
+        QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                         [this](QSerialPort::SerialPortError e) { onError(e); });
+    }
+
+    int open(const std::string& device, int baudRate) override {
+        close();
+        lost_ = false;
+        const QString name = QString::fromStdString(device);
+        // A plain file or folder is not a port; say so instead of failing later.
+        const QFileInfo info(name);
+        if (!info.exists()) return PORT_NOT_FOUND;
+        if (info.isFile() || info.isDir()) return PORT_CANNOT_OPEN;
+        port_.setPortName(name);
+        port_.setBaudRate(baudRate);
+        port_.setDataBits(QSerialPort::Data8);
+        port_.setParity(QSerialPort::NoParity);
+        port_.setStopBits(QSerialPort::OneStop);
+        port_.setFlowControl(QSerialPort::NoFlowControl);
+        port_.setReadBufferSize(0);
+        if (!port_.open(QIODevice::ReadWrite)) {
+            const int code = ErrorCode(port_.error());
+            port_.clearError();
+            return code ? code : PORT_CANNOT_OPEN;
+        }
+        port_.clearError();
+        return 0;
+    }
+
+    void close() override {
+        if (port_.isOpen()) port_.close();
+        port_.clearError();
+    }
+
+    bool isOpen() const override { return port_.isOpen(); }
+
+    int write(const uint8_t* data, int n) override {
+        if (!port_.isOpen()) return PORT_NOT_OPEN;
+        const qint64 written = port_.write(reinterpret_cast<const char*>(data), n);
+        if (written < 0) return PORT_IO_ERROR;
+        port_.flush();
+        return int(written);
+    }
+
+    int read(uint8_t* data, int n) override {
+        if (!port_.isOpen() || n <= 0) return 0;
+        const qint64 got = port_.read(reinterpret_cast<char*>(data), n);
+        return got < 0 ? 0 : int(got);
+    }
+
+    int bytesWaiting() override { return port_.isOpen() ? int(port_.bytesAvailable()) : 0; }
+
+    void flushInput() override {
+        if (!port_.isOpen()) return;
+        port_.clear(QSerialPort::Input);
+        port_.readAll(); // what Qt has already buffered
+    }
+
+    void flushOutput() override {
+        if (port_.isOpen()) port_.clear(QSerialPort::Output);
+    }
+
+    void onBytesArrived(std::function<void()> callback) override { arrived_ = std::move(callback); }
+    void onDeviceLost(std::function<void()> callback) override {
+        lostCallback_ = std::move(callback);
+    }
+
+  private:
+    void onError(QSerialPort::SerialPortError e) {
+        // A vanished device makes Qt report read errors without end; the
+        // first one closes the port, once, after the current signal.
+        if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError) return;
+        if (lost_ || !port_.isOpen()) return;
+        lost_ = true;
+        QTimer::singleShot(0, &port_, [this] {
+            close();
+            if (lostCallback_) lostCallback_();
+        });
+    }
+
+    QSerialPort port_;
+    std::function<void()> arrived_;
+    std::function<void()> lostCallback_;
+    bool lost_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Port> MakeQtSerialPort() { return std::make_unique<QtSerialPort>(); }
+
+} // namespace kvor::link

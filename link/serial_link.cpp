@@ -1,0 +1,113 @@
+#include "link/serial_link.h"
+
+#include "link/qt_serial_port.h"
+
+namespace kvor::link {
+
+namespace {
+constexpr int kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
+}
+
+int BaudRateOf(int baudIndex) {
+    return baudIndex >= 0 && baudIndex <= 4 ? kBaudRates[baudIndex] : 19200;
+}
+
+const char* PortErrorText(int code) {
+    switch (code) {
+    case -1: return "Unknown system error";
+    case -2: return "Invalid port number";
+    case -3: return "Port is not open";
+    case -4: return "Unknown I/0 error";
+    case -6: return "No serial port found";
+    case -7: return "Cannot open port";
+    case -13: return "Invalid parameter";
+    case -99: return "Timeout";
+    default: return "RS-232 error!";
+    }
+}
+
+SerialLink::SerialLink(PortFactory factory) { setPortFactory(std::move(factory)); }
+
+SerialLink::~SerialLink() { CloseCom(); }
+
+void SerialLink::setPortFactory(PortFactory factory) {
+    factory_ = factory ? std::move(factory) : PortFactory(MakeQtSerialPort);
+}
+
+void SerialLink::mapComPort(int number, const std::string& device) { comPortMap_[number] = device; }
+
+std::string SerialLink::deviceOfComPort(int number) const {
+    auto it = comPortMap_.find(number);
+    if (it != comPortMap_.end()) return it->second;
+#ifdef _WIN32
+    return "COM" + std::to_string(number);
+#else
+    return "/dev/ttyS" + std::to_string(number - 1);
+#endif
+}
+
+int SerialLink::open(int portNumber, int baudIndex) {
+    CloseCom();
+    if (portNumber < 1 || portNumber > 255) return PORT_INVALID_PORT_NUMBER;
+    port_ = factory_();
+    const int result = port_->open(deviceOfComPort(portNumber), BaudRateOf(baudIndex));
+    if (result < 0) {
+        port_.reset();
+        return result;
+    }
+    port_->onBytesArrived([this] { bytesArrived(); });
+    port_->onDeviceLost([this] { deviceLost(); });
+    FlushInQ();
+    FlushOutQ();
+    SetReceiveNotification(true);
+    FlushInQ();
+    FlushOutQ();
+    return result;
+}
+
+void SerialLink::CloseCom() {
+    notificationOn_ = false;
+    if (port_) port_->close();
+    port_.reset();
+}
+
+bool SerialLink::isOpen() const { return port_ && port_->isOpen(); }
+
+void SerialLink::onReceive(std::function<void(int)> handler) {
+    receiveHandler_ = std::move(handler);
+}
+
+void SerialLink::SetReceiveNotification(bool on) { notificationOn_ = on && isOpen(); }
+
+void SerialLink::onLost(std::function<void()> handler) { lostHandler_ = std::move(handler); }
+
+void SerialLink::bytesArrived() {
+    if (notificationOn_ && receiveHandler_ && GetInQLen() >= kReceiveCount)
+        receiveHandler_(kReceiveCountEvent);
+}
+
+void SerialLink::deviceLost() {
+    notificationOn_ = false;
+    if (lostHandler_) lostHandler_();
+}
+
+int SerialLink::ComWrt(const uint8_t* data, int n) {
+    return isOpen() ? port_->write(data, n) : PORT_NOT_OPEN;
+}
+
+int SerialLink::ComRd(uint8_t* data, int n) {
+    if (n > kInputQueueSize) n = kInputQueueSize;
+    return isOpen() ? port_->read(data, n) : 0;
+}
+
+int SerialLink::GetInQLen() { return isOpen() ? port_->bytesWaiting() : 0; }
+
+void SerialLink::FlushInQ() {
+    if (isOpen()) port_->flushInput();
+}
+
+void SerialLink::FlushOutQ() {
+    if (isOpen()) port_->flushOutput();
+}
+
+} // namespace kvor::link

@@ -1,0 +1,88 @@
+// The serial link: one RS-232 port to one sensor, its receive notification
+// and the timing constants that every exchange uses. COM port numbers are the
+// user's vocabulary (1 to 255); number N opens the device mapped to it, or
+// the platform's default name.
+#pragma once
+
+#include "link/port.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace kvor::link {
+
+// Timing constants shared by every exchange with the sensor.
+constexpr double kReplyTimeout = 1.5;
+constexpr double kIdentPause = 0.05;
+
+// Event mask of the receive notification: at least 36 bytes are waiting.
+constexpr int kReceiveCountEvent = 0x0001;
+constexpr int kReceiveCount = 36;
+// Reads never take more than the size of the receive buffer.
+constexpr int kInputQueueSize = 4096;
+
+// Baud rate for a baud index; any index outside 0..4 gives 19200.
+int BaudRateOf(int baudIndex);
+// The status text for a negative open result.
+const char* PortErrorText(int code);
+
+struct LinkSettings {
+    int comPort = 1;   // 1..255
+    int baudIndex = 1; // 0..4: 9600, 19200, 38400, 57600, 115200
+};
+
+class SerialLink {
+  public:
+    // Ports come from the factory; without one, Qt SerialPort ports.
+    explicit SerialLink(PortFactory factory = {});
+    ~SerialLink();
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    // The link settings in use: the COM port number and the baud index.
+    LinkSettings settings;
+
+    // COM port N opens this device; otherwise the platform's default name.
+    void mapComPort(int number, const std::string& device);
+    std::string deviceOfComPort(int number) const;
+    void setPortFactory(PortFactory factory);
+
+    // Closes any open port, opens the one of the number with the rate of the
+    // baud table and the fixed line format, flushes both queues and switches
+    // the receive notification on. Result 0, or a negative PortError.
+    int open(int portNumber, int baudIndex);
+    void CloseCom();
+    bool isOpen() const;
+
+    // The receive notification: `handler` runs from the event processing
+    // whenever at least 36 bytes are waiting while the notification is on.
+    void onReceive(std::function<void(int events)> handler);
+    void SetReceiveNotification(bool on);
+    bool receiveNotificationOn() const { return notificationOn_; }
+    // Runs once when the open device vanishes; the port is closed by then.
+    void onLost(std::function<void()> handler);
+
+    // Port operations. Without an open port writes fail and nothing is
+    // waiting.
+    int ComWrt(const uint8_t* data, int n);
+    int ComRd(uint8_t* data, int n);
+    int GetInQLen();
+    void FlushInQ();
+    void FlushOutQ();
+
+  private:
+    void bytesArrived();
+    void deviceLost();
+
+    PortFactory factory_;
+    std::unique_ptr<Port> port_;
+    std::map<int, std::string> comPortMap_;
+    bool notificationOn_ = false;
+    std::function<void(int)> receiveHandler_;
+    std::function<void()> lostHandler_;
+};
+
+} // namespace kvor::link

@@ -1,0 +1,125 @@
+#include "protocol/acquisition.h"
+
+#include "protocol/transfer.h"
+
+#include <string>
+
+namespace kvor::protocol {
+
+using namespace core;
+
+namespace {
+
+constexpr int kVideoBlockBytes = 128;
+constexpr int kVideoBlockWords = 64;
+
+} // namespace
+
+bool Rs232ModeTwo(const ParameterStore& params) {
+    return params.std1.word[word::Rs232Mode] == 2 || params.cl1.word[word::Rs232Mode] == 2;
+}
+
+int RequestMeasurement(Session& s) {
+    s.channel.frameReady = 0;
+    const Outcome out =
+        s.channel.exchange({CMD_MEASURE, 0, Expect::MeasurementFrame}, [&](bool written) {
+            if (written) s.status("Line Ok!");
+        });
+    if (out.replied) return REPLY_MEASUREMENT;
+    s.status("Timeout RS232-Line!");
+    s.runState = RUN_STOPPED;
+    return 0;
+}
+
+void PushSTOP(Session& s) {
+    s.runState = RUN_STOPPED;
+    s.screen().acquisitionStopped();
+}
+
+void PushRUN(Session& s) {
+    s.screen().runStarted();
+    SetMemoryTarget(s, TARGET_RAM);
+    s.runState = RUN_RUNNING;
+    Channel& ch = s.channel;
+    ch.frameReady = 0;
+    ch.replyKind = REPLY_NONE;
+    double t0 = s.loop.timer();
+    RequestMeasurement(s);
+    while (s.runState == RUN_RUNNING) {
+        if (ch.frameReady == 1) {
+            UnpackMeasurementFrame(ch.payload, s.live, s.params);
+            s.screen().drawMeasurement();
+            ch.frameReady = 0;
+            ch.flushBoth();
+        }
+        // A measurement frame arrived, or another handler asks for the next.
+        if (ch.replyKind == REPLY_MEASUREMENT) {
+            s.ParaToFrame(0);
+            t0 = s.loop.timer();
+            ch.send({CMD_MEASURE, 0, Expect::MeasurementFrame});
+        }
+        if (s.loop.timer() - t0 > link::kReplyTimeout) {
+            s.status("Timeout RS232-Line!");
+            s.runState = RUN_STOPPED;
+            break;
+        }
+        s.loop.processSystemEvents();
+    }
+    PushSTOP(s);
+    ch.replyKind = REPLY_NONE;
+    ch.frameReady = 0;
+    ch.flushBoth();
+}
+
+int ReadVideoBlock(Session& s, int offset) {
+    uint8_t* tx = s.channel.txBuffer();
+    PutWord(tx, 0, kSyncWord);
+    PutWord(tx, 1, CMD_VIDEO_BLOCK);
+    PutWord(tx, 2, uint16_t(offset));
+    for (int w = 3; w <= 16; ++w) PutWord(tx, w, 0); // data word 14 keeps its value
+    const int block =
+        offset % kVideoBlockWords == 0 && offset <= 192 ? offset / kVideoBlockWords : -1;
+    Request request{CMD_VIDEO_BLOCK, offset, Expect::RawBytes, kVideoBlockBytes};
+    request.prebuilt = true;
+    const Outcome out = s.channel.exchange(request, [&](bool) {
+        s.status(std::string("Waiting for Data[64] Block ") +
+                 (block >= 0 ? std::to_string(block) : std::string("x")) + " ...");
+    });
+    if (!out.replied) {
+        s.status("Timeout-RS-232 while reading 64 data-words!");
+        return 0;
+    }
+    const int n = s.channel.readRaw(out.waiting);
+    if (n != kVideoBlockBytes || block < 0) {
+        s.status("More than 64 data-words !");
+        return 0;
+    }
+    for (int i = 0; i < kVideoBlockWords; ++i)
+        s.videoProfile[size_t(offset + i)] = GetWord(s.channel.rxBuffer(), i);
+    s.status("Data[64] block received!");
+    return 1;
+}
+
+void PushVIDEO(Session& s) {
+    s.screen().videoStarted();
+    s.runState = RUN_RUNNING;
+    while (s.runState == RUN_RUNNING) {
+        if (RequestMeasurement(s) == REPLY_MEASUREMENT) {
+            UnpackMeasurementFrame(s.channel.payload, s.live, s.params);
+            s.link.SetReceiveNotification(false);
+            s.channel.flushBoth();
+            const bool whole = ReadVideoBlock(s, 0) && ReadVideoBlock(s, 64) &&
+                               ReadVideoBlock(s, 128) && ReadVideoBlock(s, 192);
+            s.link.SetReceiveNotification(true);
+            if (whole) s.screen().drawVideo();
+        } else {
+            s.runState = RUN_STOPPED;
+        }
+        s.loop.processSystemEvents();
+    }
+    PushSTOP(s);
+    s.link.SetReceiveNotification(true);
+    s.channel.flushBoth();
+}
+
+} // namespace kvor::protocol

@@ -1,0 +1,22 @@
+// Live measurement and video: RUN requests one measurement frame after the
+// other and has each drawn; VIDEO fetches the video profile in four blocks
+// after each measurement; STOP and the reply time-out end both.
+#pragma once
+
+#include "protocol/session.h"
+
+namespace kvor::protocol {
+
+void PushRUN(Session& s);
+void PushSTOP(Session& s);
+void PushVIDEO(Session& s);
+// 8 when a measurement frame arrived, 0 on time-out.
+int RequestMeasurement(Session& s);
+// 1 when the 64 words of the block at this word offset were stored.
+int ReadVideoBlock(Session& s, int offset);
+
+// RS-232-Mode 2 in either PARA1 copy: a press of STOP also sends the dummy
+// frame.
+bool Rs232ModeTwo(const core::ParameterStore& params);
+
+} // namespace kvor::protocol

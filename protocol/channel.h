@@ -1,0 +1,95 @@
+// The channel to the sensor: the payload record, the transmit and receive
+// buffers and the reply state, and the one exchange pattern that every
+// command follows: fill or keep the payload record, build the frame, flush
+// the queues, clear replyKind, write the 36 bytes, then process events until
+// the expected reply is there or the reply time-out has passed.
+#pragma once
+
+#include "core/frames.h"
+#include "link/event_loop.h"
+#include "link/serial_link.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace kvor::protocol {
+
+// Which queues a request flushes before it writes.
+enum class Flush { Both, InputOnly };
+
+// What a request waits for after the write.
+enum class Expect {
+    Nothing,          // no reply
+    AnyFrame,         // any kind of frame
+    ParameterFrame,   // a frame of kind 1
+    MeasurementFrame, // a frame of kind 8
+    RawBytes,         // a raw reply: at least rawBytes waiting (notification off)
+};
+
+struct Request {
+    int command = 0;
+    int argument = 0;
+    Expect expect = Expect::ParameterFrame;
+    int rawBytes = 0;
+    Flush flush = Flush::Both;
+    // The frame is already built in the transmit buffer (commands that leave
+    // data words unwritten); otherwise it is built from the payload record.
+    bool prebuilt = false;
+};
+
+struct Outcome {
+    bool written = false; // all 36 bytes went out
+    bool replied = false; // the expected reply came within the time-out
+    int waiting = 0;      // RawBytes: bytes waiting when the wait ended
+};
+
+class Channel {
+  public:
+    Channel(link::SerialLink& link, link::EventLoop& loop);
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    // Words 0..14 are the data words of the next command frame; every frame
+    // received is unpacked into it as well.
+    core::PayloadRecord payload;
+    // Kind of the last frame received (0: none since the last write), and
+    // whether a frame arrived since the consumer last looked.
+    int replyKind = core::REPLY_NONE;
+    int frameReady = 0;
+
+    uint8_t* txBuffer() { return tx_.data(); }
+    const uint8_t* rxBuffer() const { return rx_.data(); }
+    // The dummy frame starts from an all-zero transmit buffer.
+    void clearTransmitBuffer() { tx_.fill(0); }
+
+    // The receive notification: reads one frame, classifies and unpacks it,
+    // and drops whatever else is waiting.
+    void OnSerialReceive(int events);
+
+    // The whole pattern: send, then `afterWrite` (told whether all 36 bytes
+    // went out), then the wait.
+    Outcome exchange(const Request& request,
+                     const std::function<void(bool written)>& afterWrite = {});
+    // Flush, build (unless prebuilt), replyKind := 0, write. True when all 36
+    // bytes were written.
+    bool send(const Request& request);
+    // Processes events until the expected reply is there or the reply
+    // time-out has passed (a reply there at exactly the time-out still
+    // counts); gives up when the program is asked to quit.
+    Outcome waitFor(const Request& request);
+
+    // Reads n waiting bytes of a raw reply into the receive buffer.
+    int readRaw(int n);
+    void flushBoth();
+
+  private:
+    bool arrived(const Request& request, int* waiting);
+
+    link::SerialLink& link_;
+    link::EventLoop& loop_;
+    std::array<uint8_t, core::kBufferSize> tx_{};
+    std::array<uint8_t, core::kBufferSize> rx_{};
+};
+
+} // namespace kvor::protocol

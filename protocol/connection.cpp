@@ -1,0 +1,37 @@
+#include "protocol/connection.h"
+
+namespace kvor::protocol {
+
+using namespace core;
+
+int OpenSerialPort(Session& s, int port, int baudIndex) {
+    s.screen().showComPort(port);
+    const int result = s.link.open(port, baudIndex);
+    s.setStatusText(result >= 0 ? "RS232-Init successful!" : link::PortErrorText(result));
+    s.showStatusBoth();
+    return result;
+}
+
+void ChangeBaudRate(Session& s) {
+    const link::LinkSettings& to = s.link.settings;
+    s.channel.payload = PayloadRecord{};
+    const Outcome out = s.channel.exchange({CMD_BAUDRATE, to.baudIndex}, [&](bool) {
+        s.setStatusText("Try to change baudrate...");
+        s.showStatusBoth();
+    });
+    if (!out.replied) {
+        s.setStatusText("Timeout: changing RS-232-baudrate...");
+        s.showStatusBoth();
+        return;
+    }
+    s.setStatusText("Baudrate-change OK!");
+    s.channel.flushBoth();
+    const int result = s.link.open(to.comPort, to.baudIndex);
+    if (result < 0)
+        s.setStatusText(link::PortErrorText(result));
+    else
+        s.screen().baudRateChanged();
+    s.showStatusBoth();
+}
+
+} // namespace kvor::protocol

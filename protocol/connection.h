@@ -1,0 +1,19 @@
+// Opening the serial port, and the sensor's own baud-rate change.
+#pragma once
+
+#include "protocol/session.h"
+
+namespace kvor::protocol {
+
+// Shows the port number, opens the port (link::SerialLink::open) and shows
+// the result on the status line and in the connection dialog. Result 0, or
+// the negative open result.
+int OpenSerialPort(Session& s, int port, int baudIndex);
+
+// Asks the sensor to switch to the baud index (command 190) at the rate the
+// port is open at now; once it acknowledges, re-opens the port of the link
+// settings at the new rate. The link settings must already name the port and
+// the new index.
+void ChangeBaudRate(Session& s);
+
+} // namespace kvor::protocol

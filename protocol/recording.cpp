@@ -1,0 +1,144 @@
+#include "protocol/recording.h"
+
+#include "core/recorder_file.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace kvor::protocol {
+
+using namespace core;
+
+const char* const kRecorderFileErrorText = "Data-Recorder error - cannot write file!";
+
+namespace {
+
+constexpr double kTriggeredIncrement = 0.01;
+constexpr int64_t kDarkGreen = 0x008000, kWhite = 0xFFFFFF, kRed = 0xFF0000;
+constexpr int64_t kLightGrey = 0xE0E0E0, kBlue = 0x0000FF, kBlack = 0x000000;
+
+std::string Today() { return QDate::currentDate().toString("dd.MM.yyyy").toStdString(); }
+std::string Now() { return QTime::currentTime().toString("hh:mm:ss").toStdString(); }
+
+const ParameterBlock& Para1InEffect(const Session& s) {
+    return s.identity.evaluationFamily == 3 ? s.params.cl1 : s.params.std1;
+}
+
+std::string HeaderText(const Session& s, const RecordingSetup& setup) {
+    const bool polled = setup.mode == 0;
+    return RecorderHeader(setup.mode, Today(), Now(), polled ? setup.increment : 0.0,
+                          polled ? setup.samples : kMaxRecorderSamples, Para1InEffect(s));
+}
+
+// Sends a recorder request and waits for its frame; false after the time-out.
+bool RequestSample(Session& s) {
+    s.ParaToFrame(0);
+    if (s.channel.exchange({CMD_RECORDER, 0, Expect::AnyFrame}).replied) return true;
+    s.status("Timeout RS232-Line!");
+    s.runState = RUN_TIMEOUT;
+    return false;
+}
+
+void StoreSample(Session& s, RecorderFile& file, int& count) {
+    UnpackRecorderFrame(s.channel.payload, s.live);
+    s.screen().drawSample();
+    s.screen().recorderBox("APPEND TO DATA-FILE...");
+    file.append(RecorderSampleLine(s.live));
+    ++count;
+    s.screen().recorderCounter(count);
+    s.status("Data-Recorder active!   Sample: " + std::to_string(count));
+    s.channel.replyKind = REPLY_NONE;
+    s.channel.frameReady = 0;
+    s.link.FlushOutQ();
+}
+
+void Report(Session& s, bool fileOk) {
+    Screen& screen = s.screen();
+    if (!fileOk) {
+        screen.recorderBox("DATA-REC. ERROR - FILE!");
+        screen.recorderBoxStyle({kRed, kBlack, 1});
+        s.status(kRecorderFileErrorText);
+        return;
+    }
+    switch (s.runState) {
+    case RUN_COMPLETED:
+        screen.recorderBox("DATA-RECORDER COMPLETED!");
+        screen.recorderBoxStyle({kLightGrey, kBlue, 0});
+        s.status("Data-Recorder completed successfully!");
+        break;
+    case RUN_TIMEOUT:
+        screen.recorderBox("DATA-REC. ERROR - TIMEOUT!");
+        screen.recorderBoxStyle({kRed, -1, -1});
+        s.status("Data-Recorder error - rs232 timeout!");
+        break;
+    default:
+        screen.recorderBox("DATA-RECORDER STOPPED!");
+        screen.recorderBoxStyle({kRed, -1, -1});
+        s.status("Data-Recorder stopped!");
+        break;
+    }
+}
+
+const char* StepText(int mode) {
+    switch (mode) {
+    case 0: return "DATA-RECORDER: RS-232-BUSY ...";
+    case 1: return "WAITING FOR EXT.-TRIGGER ...";
+    case 2: return "DATA-RECORDING NOT POSSIBLE!";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+bool WriteRecorderHeader(Session& s, const RecordingSetup& setup) {
+    RecorderFile file;
+    if (!file.open(setup.path)) return false;
+    file.append(HeaderText(s, setup));
+    file.close();
+    return file.ok();
+}
+
+void Record(Session& s, const RecordingSetup& setup) {
+    Screen& screen = s.screen();
+    RecorderFile file;
+    if (!file.open(setup.path)) {
+        Report(s, false);
+        return;
+    }
+    screen.recordingDimmed(true);
+    screen.recorderBoxStyle({kDarkGreen, kWhite, 1});
+    screen.recordingStarted(Today(), Now());
+    file.append(HeaderText(s, setup));
+    s.channel.flushBoth();
+
+    const bool polled = setup.mode == 0;
+    const double increment = polled ? setup.increment : kTriggeredIncrement;
+    const int samples = polled ? setup.samples : kMaxRecorderSamples;
+    const double t0 = s.loop.timer();
+    double lastStep = t0;
+    s.runState = RUN_RUNNING;
+    s.channel.frameReady = 0;
+    s.channel.replyKind = REPLY_NONE;
+    int count = 0;
+    while (s.runState == RUN_RUNNING && file.ok()) {
+        if (s.loop.timer() - lastStep >= increment) {
+            lastStep = s.loop.timer();
+            if (const char* text = StepText(setup.mode)) screen.recorderBox(text);
+            if (setup.mode == 0) RequestSample(s);
+            if (s.channel.replyKind == REPLY_RECORDER) StoreSample(s, file, count);
+        }
+        screen.recordDuration((long long)(s.loop.timer() - t0));
+        if (count >= samples || count >= kMaxRecorderSamples) s.runState = RUN_COMPLETED;
+        s.loop.processSystemEvents();
+    }
+    file.close();
+    s.channel.replyKind = REPLY_NONE;
+    s.channel.frameReady = 0;
+    s.channel.flushBoth();
+    s.link.SetReceiveNotification(true);
+    s.loop.processSystemEvents();
+    screen.recordingDimmed(false);
+    Report(s, file.ok());
+}
+
+} // namespace kvor::protocol

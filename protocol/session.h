@@ -1,0 +1,66 @@
+// The session with one sensor: the serial link and the event loop it runs on,
+// the channel, and the state every command sequence shares (parameter
+// blocks, sensor identity, live values, video profile, linearisation table,
+// acquisition state, memory target, status text). The program creates one
+// and passes it by reference; the command sequences (identification,
+// transfer, acquisition, teach, table write, recording) are functions on it.
+#pragma once
+
+#include "core/live_values.h"
+#include "core/parameter_sets.h"
+#include "core/sensor_identity.h"
+#include "link/event_loop.h"
+#include "link/serial_link.h"
+#include "protocol/channel.h"
+#include "protocol/screen.h"
+
+#include <string>
+
+namespace kvor::protocol {
+
+// The status text holds at most this many characters.
+constexpr int kStatusTextMax = 72;
+
+class Session {
+  public:
+    Session(link::SerialLink& link, link::EventLoop& loop);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    link::SerialLink& link;
+    link::EventLoop& loop;
+    Channel channel;
+
+    core::ParameterStore params;
+    core::SensorIdentity identity;
+    core::LiveValues live;
+    core::VideoProfile videoProfile{};
+    int videoXStep = 4; // VideoXScale entry i is i * videoXStep
+    core::LinearisationTable linearisationTable{};
+    int runState = core::RUN_STOPPED;
+    int memoryTarget = core::TARGET_RAM;
+    std::string statusText;
+
+    // Where the sequences report; nothing is shown without one.
+    Screen& screen() { return *screen_; }
+    void setScreen(Screen* screen) { screen_ = screen ? screen : &noScreen_; }
+
+    // Status text: set (cut to 72 characters), show it on the status line,
+    // and also in the connection dialog's status field.
+    void setStatusText(const std::string& text);
+    void showStatus();
+    void showStatusBoth();
+    // Sets and shows on the status line.
+    void status(const std::string& text);
+
+    // The parameter packing of the layout in effect, on the channel's payload.
+    void ParaToFrame(int block);
+    void FrameToPara(int block);
+    core::Layout layout() const { return core::LayoutInEffect(identity); }
+
+  private:
+    Screen noScreen_;
+    Screen* screen_ = &noScreen_;
+};
+
+} // namespace kvor::protocol

@@ -1,0 +1,107 @@
+// Recording series on the virtual clock: polled samples at their increment,
+// triggered samples as the sensor sends them, the time-out, the file.
+#include "support/session_fixture.h"
+
+#include "core/frames.h"
+#include "core/recorder_file.h"
+#include "protocol/recording.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace kvor;
+using namespace kvor::core;
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<std::string> lines;
+    std::string text = all.str(), line;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+class Recording : public SessionTest {
+  protected:
+    protocol::RecordingSetup Setup(int mode, double increment, int samples) {
+        return {mode, increment, samples, dir.filePath("RECORD.DAT").toStdString()};
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Recording, PolledSeriesTakesItsSamplesAtTheIncrement) {
+    StartSensor();
+    const protocol::RecordingSetup setup = Setup(0, 0.25, 4);
+    protocol::Record(session, setup);
+
+    const std::vector<std::string> lines = Lines(setup.path);
+    ASSERT_EQ(lines.size(), 7u + 4u);
+    EXPECT_EQ(lines[2], "Time-Increment[s]:\t0.250000");
+    EXPECT_EQ(lines[3], "Number of Samples:\t4");
+    EXPECT_EQ(lines[6], "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[\xB5m]");
+    const std::vector<uint16_t> sent = Commands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), CMD_RECORDER), 4);
+    // Four increments of 0.25 s, the first one counted from the start.
+    EXPECT_NEAR(clock.timer(), 1.0, 0.02);
+    EXPECT_EQ(screen.samples, 4);
+    EXPECT_EQ(screen.lastStatus(), "Data-Recorder completed successfully!");
+    EXPECT_EQ(session.runState, RUN_COMPLETED);
+}
+
+// In mode 1 the sensor sends a frame on each external trigger; the PC only
+// listens, and the header says 0 and 32000.
+TEST_F(Recording, TriggeredSeriesTakesWhatTheSensorSends) {
+    sim::SimConfig config;
+    config.triggerHz = 20;
+    StartSensor(config);
+    line->withModel([](sim::SensorModel& m) {
+        sim::ParaBlock p1 = m.block(sim::Memory::Ram, 1);
+        p1[sim::para1::Rs232Mode] = 1;
+        m.setBlock(sim::Memory::Ram, 1, p1);
+    });
+    const protocol::RecordingSetup setup = Setup(1, 5.0, 3);
+    clock.at(clock.timer() + 1.0, [&] { session.runState = RUN_STOPPED; });
+    protocol::Record(session, setup);
+
+    const std::vector<std::string> lines = Lines(setup.path);
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[2], "Time-Increment[s]:\t0.000000");
+    EXPECT_EQ(lines[3], "Number of Samples:\t32000");
+    EXPECT_TRUE(Commands().empty()) << "nothing is asked for";
+    EXPECT_NEAR(double(lines.size() - 7), 20.0, 2.0);
+    EXPECT_EQ(screen.lastStatus(), "Data-Recorder stopped!");
+}
+
+TEST_F(Recording, SilentSensorEndsTheSeriesAsTimeOutKeepingItsSamples) {
+    sim::SimConfig config;
+    config.faults.silentAfter = 2;
+    StartSensor(config);
+    const protocol::RecordingSetup setup = Setup(0, 0.1, 10);
+    protocol::Record(session, setup);
+    EXPECT_EQ(Lines(setup.path).size(), 7u + 2u);
+    EXPECT_TRUE(screen.called("status Timeout RS232-Line!"));
+    EXPECT_EQ(screen.lastStatus(), "Data-Recorder error - rs232 timeout!");
+    EXPECT_EQ(session.runState, RUN_TIMEOUT);
+}
+
+TEST_F(Recording, FileThatCannotBeWrittenEndsTheSeriesAtOnce) {
+    StartSensor();
+    protocol::RecordingSetup setup = Setup(0, 0.1, 10);
+    setup.path = dir.filePath("no-such-folder/RECORD.DAT").toStdString();
+    protocol::Record(session, setup);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(screen.lastStatus(), protocol::kRecorderFileErrorText);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+// Fixture for tests that run the real panels: a fresh program object for
+// every test, with its settings and recorder files in a temporary folder,
+// COM port 1 on a device that does not exist, pop-ups answered from a script
+// and the six panels loaded (offscreen). Subclasses choose the event loop and
+// the ports (memory_sensor.h: a virtual clock and the in-memory line;
+// sim_sensor.h: the simulated sensor behind a pseudo-terminal).
+#pragma once
+
+#include "support/popups.h"
+
+#include "app/program.h"
+#include "ui/ui.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        kvor::app::ProgramOptions o = options();
+        o.settingsFile = path("MX-Reruz.ini");
+        o.ports.insert(o.ports.begin(), {1, path("no-such-port")}); // never a real port
+        program = std::make_unique<kvor::app::Program>(std::move(o));
+        views().paths.recorderFile = path("RECORD.DAT");
+        kvor::ui::SetPopupResponder(&popups);
+        ASSERT_EQ(program->LoadPanels(), 0);
+    }
+    void TearDown() override { program.reset(); }
+
+    // What the program is made with, besides the files and port 1.
+    virtual kvor::app::ProgramOptions options() { return {}; }
+
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    kvor::protocol::Session& session() { return program->session; }
+    kvor::views::Views& views() { return program->views; }
+    kvor::link::SerialLink& link() { return program->link; }
+    kvor::link::EventLoop& loop() { return program->loop; }
+
+    QTemporaryDir dir;
+    ScriptedPopups popups;
+    std::unique_ptr<kvor::app::Program> program;
+};

@@ -1,0 +1,176 @@
+// The UI adapter: how it turns what the user does with a control into events
+// for the control's handler, and what it keeps of the program's values.
+#include "ui/controls.h"
+#include "ui/graph_widget.h"
+#include "ui/ui.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace kvor::ui;
+
+// "Event" recorded when the right-click hook runs.
+constexpr int kRightClickHook = -1;
+
+std::vector<std::pair<int, int>> seen; // (control, event)
+
+int Record(int, int control, int event) {
+    seen.push_back({control, event});
+    return 0;
+}
+
+// The six panels loaded (offscreen) as the program loads them, the main panel
+// and the Para1 page displayed, and a recording handler on a few controls.
+class UiAdapter : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UiReset();
+        ASSERT_TRUE(LoadPanels());
+        seen.clear();
+        for (int c : {MAIN_BTNRun, MAIN_TOGGBTN_Para2, MAIN_RBTEeprom})
+            SetCtrlHandler(PANEL, c, Record);
+        for (int c : {PARA1_DROPpolarity, PARA1_NEDITToleranceUP}) SetCtrlHandler(PARA1, c, Record);
+        DisplayPanel(PANEL);
+        DisplayPanel(PARA1);
+    }
+    void TearDown() override { UiReset(); }
+
+    static bool LoadPanels() {
+        if (LoadPanel(0, PANEL) != PANEL) return false;
+        for (PanelId page : {PARA1, PARA2, RECORDER, CALIB, POPUP})
+            if (LoadPanel(PANEL, page) != page) return false;
+        return true;
+    }
+    std::vector<int> events() {
+        std::vector<int> e;
+        for (auto [c, ev] : seen) e.push_back(ev);
+        return e;
+    }
+};
+
+TEST_F(UiAdapter, ButtonReportsPressThenCommit) {
+    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
+    EXPECT_EQ(events(), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
+}
+
+TEST_F(UiAdapter, ToggleAndRadioReportTheirValueChange) {
+    QTest::mouseClick(CtrlWidget(PANEL, MAIN_TOGGBTN_Para2), Qt::LeftButton);
+    EXPECT_EQ(events(), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTN_Para2), 1);
+}
+
+TEST_F(UiAdapter, RightClicksAndKeysReachTheHandler) {
+    QWidget* w = CtrlWidget(PARA1, PARA1_NEDITToleranceUP);
+    QTest::mouseClick(w, Qt::RightButton);
+    QTest::mouseDClick(w, Qt::RightButton);
+    EXPECT_EQ(seen.front(), (std::pair<int, int>{PARA1_NEDITToleranceUP, EVENT_RIGHT_CLICK}));
+    EXPECT_EQ(seen.back().second, EVENT_RIGHT_DOUBLE_CLICK);
+    seen.clear();
+    QTest::keyClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::Key_A);
+    EXPECT_EQ(events(), (std::vector<int>{EVENT_KEYPRESS}));
+}
+
+TEST_F(UiAdapter, ASecondHandlerReplacesTheFirst) {
+    std::vector<int> committed;
+    SetCtrlHandler(PANEL, MAIN_BTNRun, [&committed](int panel, int control, int event) {
+        if (event == EVENT_COMMIT) committed.push_back(panel * 100 + control);
+        return 0;
+    });
+    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
+    EXPECT_EQ(committed, (std::vector<int>{PANEL * 100 + MAIN_BTNRun}));
+    EXPECT_TRUE(seen.empty()) << "the new handler replaced the old one";
+}
+
+TEST_F(UiAdapter, RightClickHookRunsBeforeTheHandler) {
+    SetRightClickHook([](int, int control) { seen.push_back({control, kRightClickHook}); });
+    QTest::mouseClick(CtrlWidget(PARA1, PARA1_NEDITToleranceUP), Qt::RightButton);
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<int, int>>{{PARA1_NEDITToleranceUP, kRightClickHook},
+                                                {PARA1_NEDITToleranceUP, EVENT_RIGHT_CLICK}}));
+}
+
+TEST_F(UiAdapter, ResetForgetsHandlersAndTheRightClickHook) {
+    SetRightClickHook([](int, int control) { seen.push_back({control, kRightClickHook}); });
+    UiReset();
+    ASSERT_TRUE(LoadPanels());
+    DisplayPanel(PANEL);
+    DisplayPanel(PARA1);
+    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
+    QTest::mouseClick(CtrlWidget(PARA1, PARA1_NEDITToleranceUP), Qt::RightButton);
+    EXPECT_EQ(CallCtrlCallback(PANEL, MAIN_RBTEeprom, EVENT_COMMIT), 0);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(UiAdapter, ValuesSetByTheProgramRaiseNoEvents) {
+    SetCtrlVal(PARA1, PARA1_NEDITToleranceUP, 77);
+    SetCtrlVal(PARA1, PARA1_DROPpolarity, 1);
+    SetCtrlVal(PANEL, MAIN_RBTEeprom, 1);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(GetCtrlInt(PARA1, PARA1_NEDITToleranceUP), 77);
+}
+
+TEST_F(UiAdapter, UserEditsOfInputsAreValueChangesAndCommits) {
+    auto* spin = qobject_cast<QSpinBox*>(CtrlWidget(PARA1, PARA1_NEDITToleranceUP));
+    spin->setValue(spin->value() + 1); // as an arrow click does
+    EXPECT_EQ(events(), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    seen.clear();
+    auto* combo = qobject_cast<QComboBox*>(CtrlWidget(PARA1, PARA1_DROPpolarity));
+    combo->activated(0);
+    EXPECT_EQ(events(), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+}
+
+TEST_F(UiAdapter, DropDownKeepsAValueItDoesNotList) {
+    SetCtrlVal(PARA1, PARA1_DROPaverage, 3);
+    EXPECT_EQ(GetCtrlInt(PARA1, PARA1_DROPaverage), 3);
+    SetCtrlVal(PARA1, PARA1_DROPaverage, 2);
+    EXPECT_EQ(GetCtrlInt(PARA1, PARA1_DROPaverage), 2);
+}
+
+TEST_F(UiAdapter, HidingAControlHidesItsCaption) {
+    SetCtrlVisible(PANEL, MAIN_NUMMax, false);
+    const auto labels = PanelWidget(PANEL)->findChildren<QLabel*>();
+    int captions = 0;
+    for (QLabel* l : labels)
+        if (l->buddy() == CtrlWidget(PANEL, MAIN_NUMMax) ||
+            l->property("captionFor").toString() == "NUMMax") {
+            ++captions;
+            EXPECT_TRUE(l->isHidden());
+        }
+    EXPECT_GT(captions, 0);
+}
+
+TEST_F(UiAdapter, GraphPlotsRectanglesAndCursors) {
+    GraphWidget* g = Graph(PANEL, MAIN_GRAPHBar);
+    ASSERT_NE(g, nullptr);
+    g->deleteAllPlots();
+    g->plotRectangle(10, 0.25, 20, 1.0, Qt::red, Qt::red);
+    const double x[] = {1, 2, 3}, y[] = {4, 5, 6};
+    g->plotXY(x, y, 3, Qt::blue, GraphWidget::Solid, 2);
+    g->setCursorPosition(2, 300, 0.75);
+    EXPECT_EQ(g->plotCount(), 2);
+    g->deleteAllPlots();
+    EXPECT_EQ(g->plotCount(), 0);
+    double cx, cy;
+    EXPECT_TRUE(g->cursorPosition(2, &cx, &cy)) << "cursors stay";
+    EXPECT_EQ(cx, 300);
+    EXPECT_FALSE(g->cursorPosition(5, &cx, &cy));
+}
+
+TEST_F(UiAdapter, StripChartKeepsTheLastScreenfulNewestFirstWhenReversed) {
+    GraphWidget* g = Graph(PANEL, MAIN_GRAPHRaw);
+    g->setStripChart(2, 3);
+    const double block[] = {1, 10, 2, 20, 3, 30, 4, 40}; // four samples of two traces
+    g->plotStrip(block, 4);
+    EXPECT_EQ(g->stripTrace(1), (QVector<double>{2, 3, 4}));
+    EXPECT_EQ(g->stripTrace(2), (QVector<double>{20, 30, 40}));
+}
+
+} // namespace

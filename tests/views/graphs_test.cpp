@@ -1,0 +1,248 @@
+#include "support/program_fixture.h"
+
+#include "core/live_values.h"
+#include "core/parameter_sets.h"
+#include "ui/controls.h"
+#include "ui/graph_widget.h"
+#include "ui/ui.h"
+
+namespace {
+
+using namespace kvor;
+using namespace kvor::core;
+using namespace kvor::ui;
+
+class Display : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        program->SetDefaults();
+        identity().pixelCount = 1024;
+        identity().evaluationFamily = 1;
+        identity().evaluationLow = 1;
+        identity().evaluationHigh = 1024;
+        params().std0.word[word::HardwareMode] = 0;
+        params().std0.word[word::TeachValue] = 500;
+        params().std0.word[word::UpperTolerance] = 50;
+        params().std0.word[word::LowerTolerance] = 50;
+        live() = LiveValues{};
+        live().leftEdge = 300;
+        live().rightEdge = 700;
+        live().measValue = 500;
+        live().edgeCount = 2;
+    }
+    SensorIdentity& identity() { return session().identity; }
+    ParameterStore& params() { return session().params; }
+    LiveValues& live() { return session().live; }
+    GraphWidget* bar() { return Graph(PANEL, MAIN_GRAPHBar); }
+    double Cursor(int n) {
+        double x = -1, y = -1;
+        bar()->cursorPosition(n, &x, &y);
+        return x;
+    }
+};
+
+struct EdgeCase {
+    uint16_t edgeCount, sideA, sideB;
+    double x1, x2; // -1: no rectangle
+};
+
+class EdgeRectangle : public Display, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(EdgeRectangle, ShadesThePartOfTheLineBetweenTheEdges) {
+    live().edgeCount = GetParam().edgeCount;
+    live().sideLevelA = GetParam().sideA;
+    live().sideLevelB = GetParam().sideB;
+    identity().evaluationHigh = 900;
+    views().live.PlotVIDEOBarGraphV303();
+    const auto rects = bar()->rectangles();
+    if (GetParam().x1 < 0) {
+        EXPECT_TRUE(rects.empty());
+        return;
+    }
+    ASSERT_EQ(rects.size(), 1);
+    EXPECT_EQ(rects[0].x1, GetParam().x1);
+    EXPECT_EQ(rects[0].x2, GetParam().x2);
+    EXPECT_EQ(rects[0].y1, 0.25);
+    EXPECT_EQ(rects[0].y2, 1.0);
+    EXPECT_EQ(rects[0].fill, QColor(0xFF, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EdgeRectangle,
+                         ::testing::Values(EdgeCase{0, 0, 0, -1, -1}, EdgeCase{1, 1, 2, 300, 900},
+                                           EdgeCase{1, 2, 2, 1, 300}, EdgeCase{2, 0, 0, 300, 700},
+                                           EdgeCase{5, 0, 0, 300, 700}));
+
+struct PositionCase {
+    uint16_t family, evalMode, left, right, low, high;
+    double cursor;
+};
+
+class EvaluatedPosition : public Display, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(EvaluatedPosition, CursorOneMarksItWithinTheLimits) {
+    const PositionCase c = GetParam();
+    identity().evaluationFamily = c.family;
+    params().std0.word[word::EvalMode] = c.evalMode;
+    live().leftEdge = c.left;
+    live().rightEdge = c.right;
+    identity().evaluationLow = c.low;
+    identity().evaluationHigh = c.high;
+    views().live.PlotVIDEOBarGraphV303();
+    EXPECT_EQ(Cursor(1), c.cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EvaluatedPosition,
+                         ::testing::Values(PositionCase{1, 0, 300, 701, 1, 1024, 300},
+                                           PositionCase{1, 1, 300, 701, 1, 1024, 701},
+                                           PositionCase{2, 0, 300, 701, 1, 1024, 500},
+                                           PositionCase{1, 2, 0, 701, 1, 1024, 1},
+                                           PositionCase{1, 2, 0, 701, 20, 1024, 20},
+                                           PositionCase{1, 0, 950, 990, 1, 900, 900},
+                                           PositionCase{1, 0, 10, 990, 50, 900, 50}));
+
+TEST_F(Display, ToleranceColourOfBothLayouts) {
+    params().std0.word[word::TeachValue] = 20;
+    params().std0.word[word::LowerTolerance] = 50; // lower limit -30: only the upper one can fail
+    live().measValue = 0;
+    views().live.PlotVIDEOBarGraphV303();
+    EXPECT_EQ(GetCtrlBgColor(PANEL, MAIN_NUMValue), 0x008000u);
+    live().measValue = 71;
+    views().live.PlotVIDEOBarGraphV303();
+    EXPECT_EQ(GetCtrlBgColor(PANEL, MAIN_NUMValueMm), 0xFF0000u);
+
+    params().cl0.word[word::TeachValue] = 20;
+    params().cl0.word[word::LowerTolerance] = 50;
+    live().measValue = 0;
+    views().live.PlotVIDEOBarGraphCL();
+    EXPECT_EQ(GetCtrlBgColor(PANEL, MAIN_NUMValue), 0xFF0000u)
+        << "the CL lower limit is at least 1";
+}
+
+TEST_F(Display, ReadOuts) {
+    params().std0.word[word::AnalogOutMode] = 3;
+    live().maxValue = 100;
+    live().minValue = 130;
+    live().measValueUm = 3000000000u;
+    live().outputState = 4;
+    params().std0.word[word::PowerMode] = 0;
+    SetCtrlVal(PARA2, PARA2_SLIDEpower, 321);
+    live().actualPower = 999;
+    views().live.PlotVIDEOBarGraphV303();
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMAnalog), -30);
+    EXPECT_DOUBLE_EQ(GetCtrlDouble(PANEL, MAIN_NUMValueMm), 3000000.0) << "unsigned micrometres";
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_LEDOut1), 0);
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_LEDOut2), 0);
+    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_SLIDEpower), 321) << "power follows only in Power-Mode 1";
+    live().outputState = 3;
+    params().std0.word[word::PowerMode] = 1;
+    views().live.PlotVIDEOBarGraphV303();
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_LEDOut1), 1);
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_LEDOut2), 1);
+    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_SLIDEpower), 999);
+}
+
+TEST_F(Display, HardwareModeTakesTheSensorsTolerance) {
+    params().std0.word[word::HardwareMode] = 3;
+    live().hwTolerance = 10;
+    live().measValue = 511;
+    views().live.PlotVIDEOBarGraphV303();
+    EXPECT_EQ(GetCtrlBgColor(PANEL, MAIN_NUMValue), 0xFF0000u);
+    EXPECT_DOUBLE_EQ(GetCtrlDouble(PANEL, MAIN_NUMTolUpMm), 0.01);
+}
+
+TEST_F(Display, DataGraphDrawsTheProfileAndTheFourLines) {
+    params().lines.triggerThreshold = 77;
+    views().profiles.PlotDATACurve();
+    GraphWidget* g = Graph(PANEL, MAIN_GRAPHData);
+    ASSERT_EQ(g->curveCount(), 5);
+    EXPECT_EQ(g->curveColor(1), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(g->curveData(1)[10].y(), 77);
+    views().profiles.PlotVIDEOCurve();
+    EXPECT_EQ(Graph(PANEL, MAIN_GRAPHVideo)->curveCount(), 2);
+}
+
+// The roll graph: newest sample last in the history, band, zoom and colours.
+// The history of a fresh program is all zeros.
+class Roll : public Display {
+  protected:
+    void SetUp() override {
+        Display::SetUp();
+        SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 1);
+    }
+    const double* History() { return views().roll.RollHistory().data(); }
+    const double* Newest() { return History() + 6 * 99; }
+    void YRange(double* lo, double* hi) {
+        Graph(PANEL, MAIN_GRAPHRaw)->axisRange(GraphWidget::LeftYAxis, lo, hi);
+    }
+};
+
+struct ZoomCase {
+    uint16_t tolerance, meas;
+    double lo, hi;
+};
+
+class ZoomWindow : public Roll, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ZoomWindow, FollowsTheToleranceAndTheValue) {
+    params().std0.word[word::UpperTolerance] = GetParam().tolerance;
+    params().std0.word[word::LowerTolerance] = GetParam().tolerance;
+    live().measValue = GetParam().meas;
+    views().roll.PlotRAWGraphV303();
+    double lo, hi;
+    YRange(&lo, &hi);
+    EXPECT_EQ(lo, GetParam().lo);
+    EXPECT_EQ(hi, GetParam().hi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZoomWindow,
+                         ::testing::Values(ZoomCase{40, 500, 420, 580}, ZoomCase{39, 500, 460, 540},
+                                           ZoomCase{39, 400, 340, 540}, ZoomCase{40, 400, 300, 580},
+                                           ZoomCase{39, 600, 460, 660},
+                                           ZoomCase{300, 500, 1, 1023}));
+
+TEST_F(Roll, ZoomOffShowsTheWholeLine) {
+    SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 0);
+    views().roll.PlotRAWGraphV303();
+    double lo, hi;
+    YRange(&lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 1024);
+}
+
+TEST_F(Roll, SampleHoldsBandTeachValueAndAnalogTraces) {
+    params().std0.word[word::TeachValue] = 1000;
+    params().std0.word[word::UpperTolerance] = 100;
+    params().std0.word[word::LowerTolerance] = 1000;
+    params().std0.word[word::AnalogOutMode] = 2;
+    live().minValue = 1023;
+    live().measValue = 1023;
+    views().roll.PlotRAWGraphV303();
+    EXPECT_EQ(Newest()[0], 1023) << "upper band at most pixel count - 1";
+    EXPECT_EQ(Newest()[1], 1) << "lower band at least 1";
+    EXPECT_EQ(Newest()[2], 1000);
+    EXPECT_EQ(Newest()[3], 1023);
+    EXPECT_EQ(Newest()[4], 1) << "minimum at the line's end draws at 1";
+    EXPECT_EQ(Newest()[5], 1023);
+    EXPECT_EQ(GetCtrlBgColor(PANEL, MAIN_NUMValue), 0x008000u) << "a value on the limit is inside";
+
+    params().std0.word[word::AnalogOutMode] = 7;
+    views().roll.PlotRAWGraphV303();
+    EXPECT_EQ(Newest()[5], 1);
+    EXPECT_EQ(Newest()[4], 1023);
+    EXPECT_EQ(History()[6 * 98 + 3], 1023) << "the previous sample moved one place";
+}
+
+TEST_F(Roll, HistoryCarriesOnAndShowsOnTheChart) {
+    for (int i = 0; i < 150; ++i) {
+        live().measValue = uint16_t(i);
+        views().roll.PlotRAWGraphV303();
+    }
+    EXPECT_EQ(Newest()[3], 149);
+    EXPECT_EQ(History()[3], 50);
+    const QVector<double> trace = Graph(PANEL, MAIN_GRAPHRaw)->stripTrace(4);
+    ASSERT_FALSE(trace.isEmpty());
+    EXPECT_EQ(trace.back(), 149);
+}
+
+} // namespace

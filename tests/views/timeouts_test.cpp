@@ -1,0 +1,178 @@
+// Exchanges that end in the 1.5 s reply time-out: the identification, the
+// parameter transfer, teach, reset and the X-FLASH write. They run on the
+// virtual clock, so the time-outs pass in no time.
+#include "support/memory_sensor.h"
+
+#include "core/frames.h"
+#include "core/live_values.h"
+#include "core/parameter_sets.h"
+#include "protocol/identification.h"
+#include "protocol/table_write.h"
+#include "protocol/transfer.h"
+#include "ui/controls.h"
+#include "ui/graph_widget.h"
+#include "ui/ui.h"
+#include "views/command_buttons.h"
+
+#include <chrono>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace kvor;
+using namespace kvor::core;
+using namespace kvor::ui;
+using kvor::sim::SimConfig;
+
+class Timeouts : public MemorySensorTest {
+  protected:
+    static SimConfig Silent() {
+        SimConfig config;
+        config.faults.silent = true;
+        return config;
+    }
+    // A response frame as the far end sends it: sync, reply code, then words
+    // 2.., after `delay`.
+    static sim::Output Reply(uint16_t code, std::vector<uint16_t> words,
+                             std::chrono::milliseconds delay) {
+        sim::Output out;
+        out.bytes.assign(36, 0);
+        out.bytes[1] = 85;
+        out.bytes[2] = uint8_t(code >> 8);
+        out.bytes[3] = uint8_t(code);
+        for (size_t i = 0; i < words.size() && i < 16; ++i) {
+            out.bytes[4 + 2 * i] = uint8_t(words[i] >> 8);
+            out.bytes[5 + 2 * i] = uint8_t(words[i]);
+        }
+        out.delay = delay;
+        return out;
+    }
+    // Command codes the PC wrote, in order.
+    std::vector<uint16_t> Commands() const {
+        std::vector<uint16_t> codes;
+        for (const sim::Frame& f : line->writtenFrames())
+            codes.push_back(uint16_t(f[2] << 8 | f[3]));
+        return codes;
+    }
+};
+
+TEST_F(Timeouts, SilentSensorOpensTheConnectionDialog) {
+    StartSensor(Silent());
+    protocol::ConnectSequence(session());
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
+    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "Timeout-RS-232...");
+    EXPECT_TRUE(PanelVisible(POPUP));
+    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+}
+
+// The sensor falls silent at each step of the identification in turn.
+class SilentStep : public Timeouts,
+                   public ::testing::WithParamInterface<std::pair<uint32_t, const char*>> {};
+
+TEST_P(SilentStep, IdentificationReportsTheStep) {
+    SimConfig config;
+    config.faults.silentAfter = GetParam().first;
+    StartSensor(config);
+    views::DimmButtons(0);
+    protocol::ConnectSequence(session());
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), GetParam().second);
+    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), GetParam().second);
+    EXPECT_FALSE(PanelVisible(POPUP));
+    EXPECT_EQ(session().identity.evaluationFamily, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SilentStep,
+                         ::testing::Values(std::pair{2u, "Error reading firmware-info!"},
+                                           std::pair{3u, "Error reading HARDWARE-info!"}));
+
+TEST_F(Timeouts, ParameterReadTimeOutKeepsTheBlocksAndStillFillsThePages) {
+    StartSensor(Silent());
+    session().params.std0.word[word::TeachValue] = 600;
+    SetCtrlVal(PARA2, PARA2_NEDITTeach, 1);
+    const ParameterStore before = session().params;
+    protocol::PushGET(session(), TARGET_RAM, 1);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
+    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "Timeout-RS-232...");
+    // The four blocks; the band lines drawn from them are the pages' business.
+    const ParameterStore& after = session().params;
+    for (auto [was, is] : {std::pair{&before.std0, &after.std0},
+                           {&before.std1, &after.std1},
+                           {&before.cl0, &after.cl0},
+                           {&before.cl1, &after.cl1}})
+        EXPECT_EQ(0, std::memcmp(was, is, sizeof *was));
+    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), 600) << "the pages show the PC's copy";
+}
+
+// A reply that completes within the time-out counts; one that comes later
+// does not.
+TEST_F(Timeouts, ReplyTimeOutIsOneAndAHalfSeconds) {
+    std::chrono::milliseconds delay{1400};
+    StartScripted([&delay](const sim::Frame& f) {
+        return std::vector<sim::Output>{Reply(f[3], {0, 321}, delay)};
+    });
+    protocol::PushSEND(session(), TARGET_RAM, 0);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Transmission successful - Line Ok!");
+    delay = std::chrono::milliseconds{1600};
+    protocol::PushSEND(session(), TARGET_RAM, 0);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
+}
+
+// Teach, reset and X-FLASH write frames that the sensor never answers.
+class TeachSilent : public Timeouts {
+  protected:
+    void SetUp() override {
+        Timeouts::SetUp();
+        if (HasFatalFailure()) return;
+        StartScripted([](const sim::Frame&) { return std::vector<sim::Output>{}; });
+    }
+};
+
+// A teach without reply ends the measurement loop; the blocks are not read
+// back and cursor 1 goes to the Teach-Value the pages hold.
+TEST_F(TeachSilent, TeachTimeOutEndsTheRunLoop) {
+    session().runState = RUN_RUNNING;
+    SetCtrlVal(PARA2, PARA2_NEDITTeach, 300);
+    views().buttons.CC_ButtonTeach(PARA2, PARA2_ButtonTeach, EVENT_COMMIT);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout RS232-Line!");
+    EXPECT_EQ(session().runState, RUN_STOPPED);
+    EXPECT_EQ(session().channel.replyKind, REPLY_NONE);
+    EXPECT_EQ(Commands(), std::vector<uint16_t>{CMD_TEACH});
+    double x = 0, y = 0;
+    Graph(PANEL, MAIN_GRAPHBar)->cursorPosition(1, &x, &y);
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 0.75);
+}
+
+// A reset without reply leaves the loop running and re-armed; only the main
+// status line tells.
+TEST_F(TeachSilent, ResetTimeOutKeepsTheRunLoopGoing) {
+    session().runState = RUN_RUNNING;
+    SetCtrlVal(POPUP, POPUP_TEXTstatus, "dialog");
+    views().buttons.CC_ButtonReset(PANEL, MAIN_ButtonReset, EVENT_COMMIT);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
+    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "dialog");
+    EXPECT_EQ(session().runState, RUN_RUNNING);
+    EXPECT_EQ(session().channel.replyKind, REPLY_MEASUREMENT);
+}
+
+// The words of an earlier acknowledgement (here those of a completed write)
+// must not make an unanswered frame look like the end of the sequence.
+TEST_F(TeachSilent, UnansweredXFlashFrameIsNotTakenForCompletion) {
+    session().identity.modelCode = 80;
+    session().identity.tableSpan = 2048;
+    session().channel.payload.word[0] = 248;
+    session().channel.payload.word[1] = 9;
+    SetCtrlVal(PANEL, MAIN_NUMMax, 7);
+    Graph(PANEL, MAIN_GRAPHBar)->deleteAllPlots();
+    protocol::WriteXFLASH(session(), 16, 3);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
+    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMMax), 7);
+    const auto rects = Graph(PANEL, MAIN_GRAPHBar)->rectangles();
+    ASSERT_EQ(rects.size(), 1);
+    EXPECT_EQ(rects[0].x2, 256 + 16);
+    EXPECT_EQ(rects[0].fill, QColor(0, 255, 0));
+}
+
+} // namespace

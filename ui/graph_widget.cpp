@@ -1,0 +1,213 @@
+#include "ui/graph_widget.h"
+
+namespace kvor::ui {
+
+namespace {
+
+QPen CurvePen(QColor color, GraphWidget::LineStyle style, int thickness) {
+    QPen pen(color);
+    pen.setWidthF(thickness);
+    pen.setStyle(style == GraphWidget::Dashed ? Qt::DashLine : Qt::SolidLine);
+    return pen;
+}
+
+} // namespace
+
+GraphWidget::GraphWidget(QWidget* parent) : QCustomPlot(parent) {
+    replotTimer_.setSingleShot(true);
+    replotTimer_.setInterval(30);
+    connect(&replotTimer_, &QTimer::timeout, this, [this] { replot(); });
+    setNoAntialiasingOnDrag(true);
+    setNotAntialiasedElements(QCP::aeAll);
+    setPlottingHint(QCP::phFastPolylines, true);
+    setBackground(QColor(0xFA, 0xFA, 0xFA));
+    axisRect()->setBackground(Qt::white);
+    axisRect()->setAutoMargins(QCP::msLeft | QCP::msBottom);
+    axisRect()->setMargins(QMargins(0, 8, 12, 0));
+    const QPen grid(QColor(0xE2, 0xE2, 0xE2), 0, Qt::DotLine);
+    xAxis->grid()->setPen(grid);
+    yAxis->grid()->setPen(grid);
+    QFont tickFont = font();
+    tickFont.setPointSizeF(tickFont.pointSizeF() * 0.85);
+    xAxis->setTickLabelFont(tickFont);
+    yAxis->setTickLabelFont(tickFont);
+    // Right clicks belong to the program's help, not to QCustomPlot.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void GraphWidget::requestReplot() {
+    if (!replotTimer_.isActive()) replotTimer_.start();
+}
+
+// --- Plots ---------------------------------------------------------------
+
+void GraphWidget::deleteAllPlots() {
+    for (QCPGraph* g : curves_) removeGraph(g);
+    for (QCPItemRect* r : rects_) removeItem(r);
+    curves_.clear();
+    rects_.clear();
+    requestReplot();
+}
+
+int GraphWidget::plotXY(const double* x, const double* y, int n, QColor color, LineStyle style,
+                        int thickness) {
+    QCPGraph* g = addGraph();
+    g->setPen(CurvePen(color, style, thickness));
+    g->setAdaptiveSampling(true);
+    QVector<QCPGraphData> data(n);
+    for (int i = 0; i < n; ++i) data[i] = QCPGraphData(x[i], y[i]);
+    // Video x positions ascend; keep the points' order as given otherwise.
+    g->data()->set(data, std::is_sorted(x, x + n));
+    curves_.append(g);
+    requestReplot();
+    return int(curves_.size() + rects_.size());
+}
+
+int GraphWidget::plotRectangle(double x1, double y1, double x2, double y2, QColor frame,
+                               QColor fill) {
+    auto* r = new QCPItemRect(this);
+    r->topLeft->setCoords(qMin(x1, x2), qMax(y1, y2));
+    r->bottomRight->setCoords(qMax(x1, x2), qMin(y1, y2));
+    r->setPen(QPen(frame));
+    r->setBrush(QBrush(fill));
+    r->setLayer("main");
+    rects_.append(r);
+    requestReplot();
+    return int(curves_.size() + rects_.size());
+}
+
+QVector<GraphWidget::Rect> GraphWidget::rectangles() const {
+    QVector<Rect> out;
+    for (QCPItemRect* r : rects_) {
+        const QPointF tl = r->topLeft->coords(), br = r->bottomRight->coords();
+        out.append({tl.x(), br.y(), br.x(), tl.y(), r->pen().color(), r->brush().color()});
+    }
+    return out;
+}
+
+QVector<QPointF> GraphWidget::curveData(int i) const {
+    QVector<QPointF> out;
+    if (i < 0 || i >= curves_.size()) return out;
+    for (auto it = curves_[i]->data()->constBegin(); it != curves_[i]->data()->constEnd(); ++it)
+        out.append(QPointF(it->key, it->value));
+    return out;
+}
+
+QColor GraphWidget::curveColor(int i) const {
+    return i >= 0 && i < curves_.size() ? curves_[i]->pen().color() : QColor();
+}
+
+// --- Cursors -------------------------------------------------------------
+
+void GraphWidget::setCursorPosition(int n, double x, double y) {
+    if (n < 1 || n > 16) return;
+    while (cursors_.size() < n) {
+        auto* line = new QCPItemStraightLine(this);
+        line->setLayer("overlay");
+        const int k = int(cursors_.size());
+        // Cursor 1 marks the evaluated position, the others the range ends.
+        line->setPen(QPen(k == 0 ? QColor(0x00, 0x00, 0xC0) : QColor(0x40, 0x40, 0x40),
+                          k == 0 ? 2 : 1, k == 0 ? Qt::SolidLine : Qt::DashLine));
+        line->setVisible(false);
+        cursors_.append(line);
+        cursorPos_.append(QPointF());
+    }
+    QCPItemStraightLine* line = cursors_[n - 1];
+    line->point1->setCoords(x, y);
+    line->point2->setCoords(x, y - 1);
+    line->setVisible(true);
+    cursorPos_[n - 1] = QPointF(x, y);
+    requestReplot();
+}
+
+bool GraphWidget::cursorPosition(int n, double* x, double* y) const {
+    if (n < 1 || n > cursors_.size() || !cursors_[n - 1]->visible()) return false;
+    *x = cursorPos_[n - 1].x();
+    *y = cursorPos_[n - 1].y();
+    return true;
+}
+
+// --- Axes ----------------------------------------------------------------
+
+void GraphWidget::setAxisRange(Axis axis, double min, double max) {
+    (axis == XAxis ? xAxis : yAxis)->setRange(min, max);
+    requestReplot();
+}
+
+void GraphWidget::axisRange(Axis axis, double* min, double* max) const {
+    const QCPRange r = (axis == XAxis ? xAxis : yAxis)->range();
+    *min = r.lower;
+    *max = r.upper;
+}
+
+// --- Strip chart ---------------------------------------------------------
+
+void GraphWidget::setStripChart(int traces, int pointsPerScreen) {
+    traces = qBound(1, traces, 16);
+    pointsPerScreen = qBound(2, pointsPerScreen, 100000);
+    if (traces == traces_.size() && pointsPerScreen == pointsPerScreen_) return; // as it is
+    if (traces != traces_.size()) {
+        for (QCPGraph* g : traces_) removeGraph(g);
+        traces_.clear();
+        traceData_.clear();
+        for (int t = 0; t < traces; ++t) {
+            traces_.append(addGraph());
+            traceData_.append(QVector<double>());
+        }
+    }
+    pointsPerScreen_ = pointsPerScreen;
+    for (QVector<double>& d : traceData_)
+        if (d.size() > pointsPerScreen_) d.remove(0, d.size() - pointsPerScreen_);
+    xAxis->setRange(0, pointsPerScreen_ - 1);
+    redrawStrip();
+}
+
+void GraphWidget::setTraceColor(int trace, QColor color) {
+    if (trace < 1 || trace > traces_.size()) return;
+    traces_[trace - 1]->setPen(QPen(color, 1.5));
+    requestReplot();
+}
+
+QColor GraphWidget::traceColor(int trace) const {
+    return trace >= 1 && trace <= traces_.size() ? traces_[trace - 1]->pen().color() : QColor();
+}
+
+void GraphWidget::setStripReversed(bool reversed) {
+    if (reversed_ == reversed) return;
+    reversed_ = reversed;
+    redrawStrip();
+}
+
+void GraphWidget::plotStrip(const double* data, int nSamples) {
+    const int nTraces = int(traces_.size());
+    if (nTraces == 0 || nSamples <= 0) return;
+    // Only the last screenful of a long block can show.
+    const int first = qMax(0, nSamples - pointsPerScreen_);
+    for (int t = 0; t < nTraces; ++t) {
+        QVector<double>& d = traceData_[t];
+        for (int k = first; k < nSamples; ++k) d.append(data[k * nTraces + t]);
+        if (d.size() > pointsPerScreen_) d.remove(0, d.size() - pointsPerScreen_);
+    }
+    redrawStrip();
+}
+
+QVector<double> GraphWidget::stripTrace(int trace) const {
+    return trace >= 1 && trace <= traceData_.size() ? traceData_[trace - 1] : QVector<double>();
+}
+
+void GraphWidget::redrawStrip() {
+    for (int t = 0; t < traces_.size(); ++t) {
+        const QVector<double>& d = traceData_[t];
+        const int n = int(d.size());
+        QVector<QCPGraphData> pts(n);
+        // The newest point sits at x = 0 when reversed, else at the right end.
+        for (int i = 0; i < n; ++i) {
+            const double x = reversed_ ? double(n - 1 - i) : double(pointsPerScreen_ - n + i);
+            pts[i] = QCPGraphData(x, d[i]);
+        }
+        traces_[t]->data()->set(pts, false);
+    }
+    requestReplot();
+}
+
+} // namespace kvor::ui

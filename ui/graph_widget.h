@@ -1,0 +1,79 @@
+// Graph control: QCustomPlot with the operations a panel graph offers —
+// XY plots, filled rectangles, numbered cursors, manual axis ranges — and a
+// strip-chart mode (several interleaved traces, a fixed number of points per
+// screen, optionally reversed so that the newest point is at the left edge).
+//
+// Repaints are coalesced: every operation asks for a replot, which happens
+// at most every 30 ms, so a burst of operations or a fast frame rate costs
+// one redraw per interval and drawing never limits the frame rate.
+#pragma once
+
+#include <QColor>
+#include <QTimer>
+#include <QVector>
+#include <qcustomplot.h>
+
+namespace kvor::ui {
+
+class GraphWidget : public QCustomPlot {
+    Q_OBJECT
+  public:
+    enum Axis { XAxis = 0, LeftYAxis = 1 };
+    enum LineStyle { Solid = 0, Dashed = 1 };
+
+    struct Rect {
+        double x1, y1, x2, y2;
+        QColor frame, fill;
+    };
+
+    explicit GraphWidget(QWidget* parent = nullptr);
+
+    // Plots: curves and rectangles. Cursors are not plots and stay.
+    void deleteAllPlots();
+    int plotXY(const double* x, const double* y, int n, QColor color, LineStyle style,
+               int thickness);
+    int plotRectangle(double x1, double y1, double x2, double y2, QColor frame, QColor fill);
+    int plotCount() const { return int(curves_.size() + rects_.size()); }
+    QVector<Rect> rectangles() const;
+    // Data of curve i (in plotting order) for inspection.
+    QVector<QPointF> curveData(int i) const;
+    QColor curveColor(int i) const;
+    int curveCount() const { return int(curves_.size()); }
+
+    // Cursors are numbered from 1.
+    void setCursorPosition(int n, double x, double y);
+    bool cursorPosition(int n, double* x, double* y) const;
+
+    void setAxisRange(Axis axis, double min, double max);
+    void axisRange(Axis axis, double* min, double* max) const;
+
+    // Strip chart.
+    void setStripChart(int traces, int pointsPerScreen);
+    void setTraceColor(int trace, QColor color); // trace from 1
+    void setStripReversed(bool reversed);
+    // Appends nSamples samples, each holding one value per trace, interleaved
+    // sample by sample (the oldest first).
+    void plotStrip(const double* data, int nSamples);
+    int stripTraces() const { return int(traces_.size()); }
+    int pointsPerScreen() const { return pointsPerScreen_; }
+    bool stripReversed() const { return reversed_; }
+    // The points of trace t (from 1) now on screen, oldest first.
+    QVector<double> stripTrace(int trace) const;
+    QColor traceColor(int trace) const;
+
+  private:
+    void requestReplot();
+    void redrawStrip();
+
+    QTimer replotTimer_;
+    QVector<QCPGraph*> curves_;
+    QVector<QCPItemRect*> rects_;
+    QVector<QCPItemStraightLine*> cursors_;
+    QVector<QPointF> cursorPos_;
+    QVector<QCPGraph*> traces_;
+    QVector<QVector<double>> traceData_;
+    int pointsPerScreen_ = 100;
+    bool reversed_ = false;
+};
+
+} // namespace kvor::ui

@@ -1,0 +1,62 @@
+// The connection dialog: link kind, COM port, baud rate, address history and
+// TCP port, with try-to-connect, accept, discard and the sensor's baud-rate
+// change. The TCP kind only changes what the dialog shows: all traffic goes
+// over the serial port.
+#pragma once
+
+#include "protocol/session.h"
+#include "views/paths.h"
+
+#include <string>
+
+namespace kvor::views {
+
+enum LinkKind { LINK_SERIAL = 0, LINK_TCP = 1 };
+
+struct LinkChoice {
+    int kind = LINK_SERIAL;
+    int comPort = 1;
+    int baudIndex = 1;
+    std::string address; // up to 255 characters
+    std::string tcpPort; // up to 31 characters
+};
+
+constexpr const char* kDefaultAddress = "192.168.3.100";
+
+class ConnectionDialog {
+  public:
+    ConnectionDialog(protocol::Session& session, Paths& paths);
+
+    void registerHandlers();
+    // The dialog's controls from the link settings and the link kind.
+    void showStart();
+    // The echo check failed: the dialog opens with the connect toggle
+    // pressed and accept dimmed; discard will restore what it shows now.
+    void openAfterEchoFailure();
+
+    // The link in use besides the COM port and baud index of the serial link,
+    // and everything the discard button restores.
+    int linkKind = LINK_SERIAL;
+    std::string linkAddress, linkTcpPort;
+    LinkChoice rememberedLink;
+
+    int CC_TOGGBTNConnect(int panel, int control, int event);
+    int CC_DROPCommType(int panel, int control, int event);
+    int CC_CBTNTryToConnect(int panel, int control, int event);
+    int CC_CBTNAcceptComSetting(int panel, int control, int event);
+    int CC_CBTNDiscardComSetting(int panel, int control, int event);
+    int CC_CBTNChangeBaudRate(int panel, int control, int event);
+
+  private:
+    bool stopsLoopOnPress(int event);
+    void showBoth(const char* text);
+
+    protocol::Session& s_;
+    Paths& paths_;
+};
+
+// Shows the dialog's controls of one link kind and hides those of the other
+// (the change-baud-rate button aside).
+void ShowControlsFor(int kind);
+
+} // namespace kvor::views

@@ -1,0 +1,36 @@
+// The main panel's read-outs of a measurement and the bar picture of the
+// line: values, tolerance colours, analogue value, output lamps, for edge and
+// peak sensors (standard layout) and for CL sensors.
+#pragma once
+
+#include "protocol/session.h"
+#include "views/bar_graph.h"
+
+namespace kvor::views {
+
+class LiveDisplay {
+  public:
+    LiveDisplay(protocol::Session& session, BarGraph& bar);
+
+    void PlotVIDEOBarGraphV303();
+    void PlotVIDEOBarGraphCL();
+    // The one of the two for the connected sensor's evaluation family.
+    void drawBar();
+
+  private:
+    void writeAnalogValue(uint16_t mode);
+    void writeCommonReadOuts(const core::ParameterBlock& p0);
+    void drawBarAndLamps(const core::ParameterBlock& p0, int position);
+    int midpoint() const;
+    int widthPosition() const;
+
+    protocol::Session& s_;
+    BarGraph& bar_;
+};
+
+// The tolerance read-outs in millimetres.
+void WriteToleranceReadOuts(uint32_t umSlope, int upperPixels, int lowerPixels);
+// The value read-outs coloured by the tolerance check.
+void ColourValueReadOuts(bool outOfTolerance);
+
+} // namespace kvor::views

@@ -1,0 +1,26 @@
+// The logo strip at the top of the main panel, the labels on it, and the
+// panel preparation that runs after every connection attempt.
+#pragma once
+
+#include "protocol/session.h"
+#include "views/paths.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kvor::views {
+
+constexpr const char* kProductText = "K-VOR-MX-Reruz";
+constexpr const char* kVersionText = "Version 3.16";
+constexpr const char* kBuildText = "Build: 20/Dec/2013"; // carried by every logo label
+
+// Creates a text label on the main panel; result: its control number.
+int ShowInfoText(uint32_t background, uint32_t foreground, const std::string& text, int left,
+                 int top, int pointSize);
+// Draws the logo strip: 0 plain, 2 the maker's branding, 3 the partner's.
+// The pictures are files beside the program.
+void ShowLogo(const Paths& paths, int variant);
+// Applies the page dependencies and resets help boxes 1 and 2.
+void PreparePanels(const protocol::Session& session);
+
+} // namespace kvor::views

@@ -1,0 +1,24 @@
+// Where the program keeps its files, and the file dialog that starts in the
+// program's folder.
+#pragma once
+
+#include <string>
+
+namespace kvor::views {
+
+struct Paths {
+    std::string programDir;   // folder of the executable: dialogs start here, logos live here
+    std::string settingsFile; // MX-Reruz.ini
+    std::string recorderFile; // RECORD.DAT until the Recorder page chooses another
+};
+
+// A file beside the program.
+std::string ProgramFile(const Paths& paths, const std::string& name);
+
+// Asks for a file, starting in the program's folder (any folder may be
+// chosen, folders created, the extension is the filter's). True, with the
+// path, when an existing or a new file was chosen; *existing tells which.
+bool ChooseFile(const Paths& paths, const char* title, const char* defaultName, const char* filter,
+                int button, std::string* path, bool* existing = nullptr);
+
+} // namespace kvor::views

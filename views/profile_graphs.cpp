@@ -1,0 +1,98 @@
+#include "views/profile_graphs.h"
+
+#include "ui/graph_widget.h"
+#include "ui/ui.h"
+
+namespace kvor::views {
+
+using namespace core;
+using namespace ui;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kDarkGreen = 0x008000;
+constexpr uint32_t kGrey = 0x808080;
+constexpr uint32_t kBlack = 0x000000;
+constexpr int kThick = 2;
+
+QColor Rgb(uint32_t rgb) { return QColor(QRgb(rgb)); }
+
+void PlotSamples(GraphWidget* g, const double* x, const VideoProfile& profile) {
+    double y[kVideoSamples];
+    for (int i = 0; i < kVideoSamples; ++i) y[i] = profile[size_t(i)];
+    g->plotXY(x, y, kVideoSamples, Rgb(kRed), GraphWidget::Solid, kThick);
+}
+
+// A band line: one height along the whole line.
+void PlotLine(GraphWidget* g, const double* x, uint16_t value, uint32_t colour,
+              GraphWidget::LineStyle style, int thickness) {
+    double y[kLineLength];
+    for (double& v : y) v = value;
+    g->plotXY(x, y, kLineLength, Rgb(colour), style, thickness);
+}
+
+} // namespace
+
+void ShowSharedGraph(SharedGraph graph) {
+    SetCtrlVisible(PANEL, MAIN_GRAPHRaw, graph == GRAPH_ROLL);
+    SetCtrlVisible(PANEL, MAIN_GRAPHVideo, graph == GRAPH_VIDEO);
+    SetCtrlVisible(PANEL, MAIN_GRAPHData, graph == GRAPH_DATA);
+}
+
+ProfileGraphs::ProfileGraphs(protocol::Session& session) : s_(session) {}
+
+void ProfileGraphs::setUp() {
+    if (GraphWidget* video = Graph(PANEL, MAIN_GRAPHVideo)) {
+        video->setAxisRange(GraphWidget::XAxis, 1, s_.identity.pixelCount);
+        video->setAxisRange(GraphWidget::LeftYAxis, 1, s_.identity.videoFullScale);
+        video->setVisible(false);
+    }
+    if (GraphWidget* data = Graph(PANEL, MAIN_GRAPHData)) {
+        data->setAxisRange(GraphWidget::XAxis, 1, 256);
+        data->setAxisRange(GraphWidget::LeftYAxis, 0, s_.identity.pixelCount);
+        data->setVisible(false);
+    }
+}
+
+void ProfileGraphs::setAxes(uint16_t pixelCount) {
+    setVideoXRange(pixelCount);
+    if (GraphWidget* data = Graph(PANEL, MAIN_GRAPHData))
+        data->setAxisRange(GraphWidget::XAxis, 1, 256);
+}
+
+void ProfileGraphs::setVideoXRange(uint16_t pixelCount) {
+    if (GraphWidget* video = Graph(PANEL, MAIN_GRAPHVideo))
+        video->setAxisRange(GraphWidget::XAxis, 1, pixelCount);
+}
+
+void ProfileGraphs::setVideoYRange(uint16_t fullScale) {
+    if (GraphWidget* video = Graph(PANEL, MAIN_GRAPHVideo))
+        video->setAxisRange(GraphWidget::LeftYAxis, 1, fullScale);
+}
+
+void ProfileGraphs::PlotVIDEOCurve() {
+    GraphWidget* g = Graph(PANEL, MAIN_GRAPHVideo);
+    if (!g) return;
+    double x[kVideoSamples];
+    for (int i = 0; i < kVideoSamples; ++i) x[i] = VideoXScale(s_.videoXStep, i);
+    g->deleteAllPlots();
+    PlotSamples(g, x, s_.videoProfile);
+    PlotLine(g, x, s_.params.lines.videoThreshold, kDarkGreen, GraphWidget::Solid, kThick);
+}
+
+void ProfileGraphs::PlotDATACurve() {
+    GraphWidget* g = Graph(PANEL, MAIN_GRAPHData);
+    if (!g) return;
+    double x[kVideoSamples];
+    for (int i = 0; i < kVideoSamples; ++i) x[i] = DataXIndex(i);
+    const BandLines& lines = s_.params.lines;
+    g->deleteAllPlots();
+    PlotSamples(g, x, s_.videoProfile);
+    PlotLine(g, x, lines.triggerThreshold, kGrey, GraphWidget::Solid, kThick);
+    PlotLine(g, x, lines.upperTolerance, kDarkGreen, GraphWidget::Solid, kThick);
+    PlotLine(g, x, lines.lowerTolerance, kDarkGreen, GraphWidget::Solid, kThick);
+    PlotLine(g, x, lines.teach, kBlack, GraphWidget::Dashed, 1);
+}
+
+} // namespace kvor::views

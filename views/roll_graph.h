@@ -1,0 +1,56 @@
+// The roll graph: the last 100 measurements rolling across a strip chart of
+// six traces (upper and lower tolerance limit, set-point, measured value and
+// two analogue-output traces), with the automatic y range of the ZOOM toggle.
+#pragma once
+
+#include "protocol/session.h"
+
+#include <array>
+
+namespace kvor::views {
+
+constexpr int kRollSamples = 100;
+constexpr int kRollTraces = 6;
+
+class RollGraph {
+  public:
+    explicit RollGraph(protocol::Session& session);
+
+    // The strip chart as the panel starts.
+    void setUp();
+    // Six traces and their colours (again after every resize of the panel).
+    void applyTraceSettings();
+
+    // One roll-graph update per measurement frame (after the bar graph).
+    void PlotRAWGraphV303();
+    void PlotRAWGraphCL();
+    // The one of the two for the connected sensor's evaluation family.
+    void plot();
+
+    // The last 100 samples of the six traces, interleaved sample by sample;
+    // the newest sample is 594..599.
+    const std::array<double, kRollSamples * kRollTraces>& RollHistory() const { return history_; }
+
+  private:
+    struct AnalogTraces {
+        int a, b; // traces 6 and 5
+    };
+    struct Window {
+        int lower, upper;
+    };
+    struct Sample {
+        int upper, lower, teach;
+        AnalogTraces analog;
+    };
+
+    AnalogTraces analogOutTraces(uint16_t mode, int pixels) const;
+    static Window zoomWindow(int teach, int upperTol, int lowerTol, int meas);
+    void shiftHistory();
+    void storeAndPlot(const Sample& sample, Window zoom, int pixels);
+    bool outside(int upperBand, int lowerBand) const;
+
+    protocol::Session& s_;
+    std::array<double, kRollSamples * kRollTraces> history_{};
+};
+
+} // namespace kvor::views

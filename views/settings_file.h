@@ -1,0 +1,27 @@
+// The settings file: connection settings, address history, the last window
+// placement, the kind of sensor last seen and a copy of its parameter blocks.
+//
+// On Linux a file has no hidden attribute (a leading dot hides files, which
+// would change the name users look for); the file is therefore written as it
+// is, without marking it hidden.
+#pragma once
+
+#include "protocol/session.h"
+#include "views/panel_binding.h"
+
+#include <string>
+
+namespace kvor::views {
+
+// Reads the file into the dialog's controls, the link settings, the address
+// list and one pair of parameter blocks, then fills the pages.
+void ReadAppVarFromIniFile(const std::string& path, protocol::Session& session,
+                           PanelBinding& binding);
+// Writes the whole file; result 0, or negative when it could not be written
+// (then the status line says so and the old file is unchanged).
+int WriteAppVarToIniFile(const std::string& path, protocol::Session& session);
+
+// Shown when the settings could not be written.
+extern const char* const kSettingsWriteFailedText;
+
+} // namespace kvor::views

@@ -1,0 +1,92 @@
+// The screen side of the program: every panel's views and handlers, created
+// together on one session, and the protocol's Screen, which turns what the
+// command sequences report into what the panels show.
+#pragma once
+
+#include "protocol/screen.h"
+#include "protocol/session.h"
+#include "views/bar_graph.h"
+#include "views/command_buttons.h"
+#include "views/connection_dialog.h"
+#include "views/live_display.h"
+#include "views/main_panel.h"
+#include "views/panel_binding.h"
+#include "views/parameter_controls.h"
+#include "views/paths.h"
+#include "views/profile_graphs.h"
+#include "views/recorder_page.h"
+#include "views/roll_graph.h"
+
+namespace kvor::views {
+
+class Views : public protocol::Screen {
+  public:
+    // Registers every handler and becomes the session's screen; the panels
+    // are loaded by LoadPanels.
+    Views(protocol::Session& session, Paths paths);
+    ~Views() override;
+    Views(const Views&) = delete;
+    Views& operator=(const Views&) = delete;
+
+    // Loads the six panels in their order and places the pages and the
+    // dialog; 0, or -1 when one fails.
+    int LoadPanels();
+    // The six panels go, after the event loop has ended.
+    void DiscardPanels();
+    // What the screen shows before the port is opened: start values of the
+    // controls, graphs, logo strip, the settings file, the recorder file and
+    // the bar graph.
+    void SetDefaults();
+    // After the connect attempt: the page dependencies, then the main panel
+    // with the Para1 page, STOP the active control.
+    void ShowMainPanel();
+
+    protocol::Session& session;
+    Paths paths;
+    BarGraph bar;
+    ProfileGraphs profiles;
+    LiveDisplay live;
+    RollGraph roll;
+    PanelBinding binding;
+    ParameterControls controls;
+    RecorderPage recorder;
+    ConnectionDialog dialog;
+    CommandButtons buttons;
+    MainPanel mainPanel;
+
+    // --- protocol::Screen ---------------------------------------------------
+    void showStatus(const std::string& text) override;
+    void showDialogStatus(const std::string& text) override;
+    void showComPort(int port) override;
+    void baudRateChanged() override;
+    void message(const std::string& title, const std::string& text) override;
+    void dimmButtons(bool dimmed) override;
+    void setSendDimmed(bool dimmed) override;
+    void echoFailed() override;
+    void setProfileAxes(uint16_t pixelCount) override;
+    void applyCatalogueRow(const core::CatalogueEntry& row) override;
+    void showNoModelInformation() override;
+    void setEvaluationLabels(bool peak) override;
+    void setTriggerItemThree(const char* label) override;
+    void readPages(core::Layout layout) override;
+    void fillPages(core::Layout layout) override;
+    void showMemoryTarget(int target) override;
+    void runStarted() override;
+    void videoStarted() override;
+    void acquisitionStopped() override;
+    void drawMeasurement() override;
+    void drawVideo() override;
+    void moveTeachCursor(uint16_t teachValue) override;
+    void prepareTableBar(double xMax) override;
+    void drawTableBar(double x, bool complete) override;
+    void showTableProgress(int index) override;
+    void recordingDimmed(bool dimmed) override;
+    void recordingStarted(const std::string& date, const std::string& time) override;
+    void recorderBox(const std::string& text) override;
+    void recorderBoxStyle(const protocol::BoxStyle& style) override;
+    void recorderCounter(int samples) override;
+    void recordDuration(long long seconds) override;
+    void drawSample() override;
+};
+
+} // namespace kvor::views
