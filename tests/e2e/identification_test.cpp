@@ -171,9 +171,7 @@ class OddReplies : public ProgramTest {
   protected:
     void Connect(ScriptedSensor::Script script) {
         sensor = std::make_unique<ScriptedSensor>(std::move(script));
-        link().mapComPort(1, sensor->path());
-        program->SetDefaults();
-        ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
+        ASSERT_NO_FATAL_FAILURE(OpenPortOn(sensor->path()));
     }
     void TearDown() override {
         link().CloseCom();

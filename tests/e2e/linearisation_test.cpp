@@ -289,11 +289,7 @@ std::vector<uint8_t> Acknowledge(const Frame& f) {
 
 class XFlashFrames : public ProgramTest {
   protected:
-    void Open(const ScriptedSensor& sensor) {
-        link().mapComPort(1, sensor.path());
-        program->SetDefaults();
-        ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
-    }
+    void Open(const ScriptedSensor& sensor) { ASSERT_NO_FATAL_FAILURE(OpenPortOn(sensor.path())); }
 };
 
 TEST_F(XFlashFrames, EraseThenEightWordsPerFrame) {

@@ -119,9 +119,7 @@ TEST_F(Live, OverlongVideoBlockIsRefused) {
 
 TEST_F(ProgramTest, StopSendsTheDummyFrameInRs232ModeTwo) {
     ScriptedSensor sensor([](const ScriptedSensor::Frame&) { return std::vector<uint8_t>{}; });
-    link().mapComPort(1, sensor.path());
-    program->SetDefaults();
-    ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenPortOn(sensor.path()));
     DisplayPanel(PANEL);
     QTest::mousePress(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
     QTest::mouseRelease(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);

@@ -26,9 +26,6 @@ using namespace kvor::ui;
 using kvor::sim::SimConfig;
 using Frame = ScriptedSensor::Frame;
 
-uint16_t DataWord(const Frame& f, int w) { return uint16_t(f[6 + 2 * w] << 8 | f[7 + 2 * w]); }
-uint16_t Argument(const Frame& f) { return uint16_t(f[4] << 8 | f[5]); }
-
 QPointF Cursor(int n) {
     double x = -1, y = -1;
     Graph(PANEL, MAIN_GRAPHBar)->cursorPosition(n, &x, &y);
@@ -75,9 +72,7 @@ class TeachScripted : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        link().mapComPort(1, sensor.path());
-        program->SetDefaults();
-        ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
+        ASSERT_NO_FATAL_FAILURE(OpenPortOn(sensor.path()));
     }
     void TearDown() override {
         link().CloseCom();

@@ -39,9 +39,7 @@ class CommandWords : public ProgramTest, public ::testing::WithParamInterface<Ta
 TEST_P(CommandWords, OfGetAndSendByTarget) {
     ScriptedSensor sensor(
         [](const ScriptedSensor::Frame& f) { return ScriptedSensor::Reply(f[3]); });
-    link().mapComPort(1, sensor.path());
-    program->SetDefaults();
-    ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenPortOn(sensor.path()));
     DisplayPanel(PANEL);
     Click(PANEL, GetParam().radio);
     Click(PANEL, MAIN_BTNGet);
@@ -126,9 +124,7 @@ TEST_F(ProgramTest, MeasurementFrameDoesNotEndTheParameterWait) {
         return ScriptedSensor::Reply(2, {0, 111, 1, 1});
     });
     self = &sensor;
-    link().mapComPort(1, sensor.path());
-    program->SetDefaults();
-    ASSERT_GE(protocol::OpenSerialPort(session(), 1, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenPortOn(sensor.path()));
     protocol::PushGET(session(), TARGET_RAM, 0);
     EXPECT_EQ(session().params.std0.word[0], 111);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter-frame received! - Line Ok!");

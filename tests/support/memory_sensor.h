@@ -6,9 +6,9 @@
 
 #include "support/program_fixture.h"
 
-#include "protocol/connection.h"
 #include "sim/memory_line.h"
 #include "sim/virtual_event_loop.h"
+#include "support/sim_helpers.h"
 
 #include <memory>
 
@@ -36,19 +36,9 @@ class MemorySensorTest : public ProgramTest {
             clock, std::make_unique<kvor::sim::ScriptedFarEnd>(std::move(script)));
         OpenPort();
     }
-    void OpenPort() {
-        program->SetDefaults();
-        ASSERT_GE(kvor::protocol::OpenSerialPort(session(), 1, 1), 0);
-    }
-    // A standard sensor of 1024 pixels, or a CL one (model code above 20000)
-    // of 512 pixels.
-    static kvor::sim::SimConfig ModelConfig(uint16_t modelCode) {
-        kvor::sim::SimConfig config;
-        config.identity.modelCode = modelCode;
-        config.identity.family = modelCode > 20000 ? 4 : 1;
-        config.identity.pixelCount = modelCode > 20000 ? 512 : 1024;
-        return config;
-    }
+    void OpenPort() { OpenPortOn("in-memory line"); }
+    // Command codes the PC wrote, in order.
+    std::vector<uint16_t> Commands() const { return CommandsOn(*line); }
     static kvor::sim::SimConfig silentConfig() {
         kvor::sim::SimConfig config;
         config.faults.silent = true;

@@ -9,6 +9,7 @@
 #include "support/popups.h"
 
 #include "app/program.h"
+#include "protocol/connection.h"
 #include "ui/ui.h"
 
 #include <QTemporaryDir>
@@ -30,6 +31,18 @@ class ProgramTest : public ::testing::Test {
         ASSERT_EQ(program->LoadPanels(), 0);
     }
     void TearDown() override { program.reset(); }
+
+    // A fresh program on the same folder, as at the next start.
+    void Restart() {
+        ProgramTest::TearDown();
+        ProgramTest::SetUp();
+    }
+    // COM port 1 on the device; the start values are set and the port opened.
+    void OpenPortOn(const std::string& device) {
+        link().mapComPort(1, device);
+        program->SetDefaults();
+        ASSERT_GE(kvor::protocol::OpenSerialPort(session(), 1, 1), 0);
+    }
 
     // What the program is made with, besides the files and port 1.
     virtual kvor::app::ProgramOptions options() { return {}; }

@@ -10,11 +10,10 @@
 #include "protocol/session.h"
 #include "sim/memory_line.h"
 #include "sim/virtual_event_loop.h"
+#include "support/sim_helpers.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,35 +83,8 @@ class SessionTest : public ::testing::Test {
             clock, std::make_unique<kvor::sim::ScriptedFarEnd>(std::move(script)));
         ASSERT_EQ(kvor::protocol::OpenSerialPort(session, 1, 1), 0);
     }
-    // A response frame as the far end sends it: sync, reply code, then words
-    // 2.., after `delaySeconds`.
-    static kvor::sim::Output Reply(uint16_t code, std::vector<uint16_t> words = {},
-                                   double delaySeconds = 0) {
-        kvor::sim::Output out;
-        out.bytes.assign(36, 0);
-        out.bytes[1] = 85;
-        out.bytes[2] = uint8_t(code >> 8);
-        out.bytes[3] = uint8_t(code);
-        for (size_t i = 0; i < words.size() && i < 16; ++i) {
-            out.bytes[4 + 2 * i] = uint8_t(words[i] >> 8);
-            out.bytes[5 + 2 * i] = uint8_t(words[i]);
-        }
-        out.delay = std::chrono::nanoseconds(std::llround(delaySeconds * 1e9));
-        return out;
-    }
-    static uint16_t Code(const kvor::sim::Frame& f) { return uint16_t(f[2] << 8 | f[3]); }
-    static uint16_t Argument(const kvor::sim::Frame& f) { return uint16_t(f[4] << 8 | f[5]); }
-    // Data word k (0..14) of a command frame.
-    static uint16_t DataWord(const kvor::sim::Frame& f, int k) {
-        return uint16_t(f[6 + 2 * k] << 8 | f[7 + 2 * k]);
-    }
-
     // Command codes the PC wrote, in order.
-    std::vector<uint16_t> Commands() const {
-        std::vector<uint16_t> codes;
-        for (const auto& f : line->writtenFrames()) codes.push_back(Code(f));
-        return codes;
-    }
+    std::vector<uint16_t> Commands() const { return CommandsOn(*line); }
 
     kvor::sim::VirtualEventLoop clock;
     std::unique_ptr<kvor::sim::MemoryLine> line;

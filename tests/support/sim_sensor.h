@@ -5,8 +5,8 @@
 
 #include "support/program_fixture.h"
 
-#include "protocol/connection.h"
 #include "sim/pty_server.h"
+#include "support/sim_helpers.h"
 
 #include <memory>
 
@@ -18,18 +18,7 @@ class SimSensorTest : public ProgramTest {
         server = std::make_unique<kvor::sim::PtyServer>(config);
         std::string error;
         ASSERT_TRUE(server->start(&error)) << error;
-        link().mapComPort(1, server->slavePath());
-        program->SetDefaults();
-        ASSERT_GE(kvor::protocol::OpenSerialPort(session(), 1, 1), 0);
-    }
-    // A standard sensor of 1024 pixels, or a CL one (model code above 20000)
-    // of 512 pixels.
-    static kvor::sim::SimConfig ModelConfig(uint16_t modelCode) {
-        kvor::sim::SimConfig config;
-        config.identity.modelCode = modelCode;
-        config.identity.family = modelCode > 20000 ? 4 : 1;
-        config.identity.pixelCount = modelCode > 20000 ? 512 : 1024;
-        return config;
+        OpenPortOn(server->slavePath());
     }
     void TearDown() override {
         link().CloseCom();

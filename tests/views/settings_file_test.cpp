@@ -20,10 +20,6 @@ class SettingsFile : public ProgramTest {
   protected:
     // The program ends and a new one starts on the same folder: panels
     // loaded, start values not yet set.
-    void Restart() {
-        ProgramTest::TearDown();
-        ProgramTest::SetUp();
-    }
     int Write() { return views::WriteAppVarToIniFile(views().paths.settingsFile, session()); }
     void writeFile(const std::string& text) {
         std::ofstream(views().paths.settingsFile, std::ios::binary) << text;

@@ -33,29 +33,6 @@ class Timeouts : public MemorySensorTest {
         config.faults.silent = true;
         return config;
     }
-    // A response frame as the far end sends it: sync, reply code, then words
-    // 2.., after `delay`.
-    static sim::Output Reply(uint16_t code, std::vector<uint16_t> words,
-                             std::chrono::milliseconds delay) {
-        sim::Output out;
-        out.bytes.assign(36, 0);
-        out.bytes[1] = 85;
-        out.bytes[2] = uint8_t(code >> 8);
-        out.bytes[3] = uint8_t(code);
-        for (size_t i = 0; i < words.size() && i < 16; ++i) {
-            out.bytes[4 + 2 * i] = uint8_t(words[i] >> 8);
-            out.bytes[5 + 2 * i] = uint8_t(words[i]);
-        }
-        out.delay = delay;
-        return out;
-    }
-    // Command codes the PC wrote, in order.
-    std::vector<uint16_t> Commands() const {
-        std::vector<uint16_t> codes;
-        for (const sim::Frame& f : line->writtenFrames())
-            codes.push_back(uint16_t(f[2] << 8 | f[3]));
-        return codes;
-    }
 };
 
 TEST_F(Timeouts, SilentSensorOpensTheConnectionDialog) {
@@ -108,13 +85,13 @@ TEST_F(Timeouts, ParameterReadTimeOutKeepsTheBlocksAndStillFillsThePages) {
 // A reply that completes within the time-out counts; one that comes later
 // does not.
 TEST_F(Timeouts, ReplyTimeOutIsOneAndAHalfSeconds) {
-    std::chrono::milliseconds delay{1400};
+    double delay = 1.4;
     StartScripted([&delay](const sim::Frame& f) {
         return std::vector<sim::Output>{Reply(f[3], {0, 321}, delay)};
     });
     protocol::PushSEND(session(), TARGET_RAM, 0);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Transmission successful - Line Ok!");
-    delay = std::chrono::milliseconds{1600};
+    delay = 1.6;
     protocol::PushSEND(session(), TARGET_RAM, 0);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
 }
