@@ -4,8 +4,11 @@
 
 PRESET   ?= dev
 BUILDDIR := build/$(PRESET)
+# The Debian packages to build and test; locales holds the sources from which
+# the tests generate a German locale.
 DEBS     := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev \
-            libqcustomplot-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format
+            libqcustomplot-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format \
+            locales
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS     ?= $(shell nproc)
 

@@ -19,19 +19,35 @@ QString UserFolder(QStandardPaths::StandardLocation where) {
     return dir;
 }
 
+// A folder without any write permission bit counts as read-only even for
+// root, whom the access check lets write anywhere.
+bool Writable(const QString& dir) {
+    const QFileInfo info(dir);
+    constexpr QFileDevice::Permissions kAnyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.isWritable() && (info.permissions() & kAnyWrite);
+}
+
+bool Exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
+
 } // namespace
 
-views::Paths ComputePaths(const std::string& settingsOverride) {
+views::Paths ComputePaths(const std::string& settingsOverride, const std::string& programDir) {
     views::Paths paths;
-    const QString dir = QCoreApplication::applicationDirPath();
+    const QString dir = programDir.empty() ? QCoreApplication::applicationDirPath()
+                                           : QString::fromStdString(programDir);
     paths.programDir = dir.toStdString();
-    const bool writable = QFileInfo(dir).isWritable();
+    const bool writable = Writable(dir);
     if (!settingsOverride.empty())
         paths.settingsFile =
             QFileInfo(QString::fromStdString(settingsOverride)).absoluteFilePath().toStdString();
     else
         paths.settingsFile =
             Join(writable ? dir : UserFolder(QStandardPaths::AppConfigLocation), "MX-Reruz.ini");
+    paths.settingsReadFile = paths.settingsFile;
+    const std::string beside = Join(dir, "MX-Reruz.ini");
+    if (settingsOverride.empty() && !writable && !Exists(paths.settingsFile) && Exists(beside))
+        paths.settingsReadFile = beside;
     paths.recorderFile =
         Join(writable ? dir : UserFolder(QStandardPaths::AppDataLocation), "RECORD.DAT");
     return paths;

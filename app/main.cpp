@@ -8,9 +8,43 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace kvor;
+
+namespace {
+
+constexpr const char* kNoDisplayText =
+    "kvor-mx-reruz: no display found: run it on a desktop (X11 or Wayland), or with "
+    "QT_QPA_PLATFORM=offscreen for tests\n";
+constexpr int kNoDisplayStatus = 255;
+
+// True when the environment names the platform or a display it can reach:
+// on X11 and Wayland desktops without either the platform plugin can only
+// fail. Elsewhere the platform finds its own display.
+bool DisplayChosen() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+// Qt's messages while the application object is made: the platform plugin's
+// complaints stay off standard error, and its fatal failure (no display it
+// can open) ends the program with the one line above instead of an abort
+// and a core dump.
+void StartupMessage(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtFatalMsg) return;
+    std::fputs(kNoDisplayText, stderr);
+    std::fflush(stderr);
+    std::_Exit(kNoDisplayStatus);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const app::CommandLine cl = app::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
@@ -27,7 +61,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!DisplayChosen()) {
+        std::fputs(kNoDisplayText, stderr);
+        return kNoDisplayStatus;
+    }
+    const QtMessageHandler qtMessages = qInstallMessageHandler(StartupMessage);
     QApplication application(argc, argv);
+    qInstallMessageHandler(qtMessages);
     QApplication::setApplicationName("K-VOR-MX-Reruz");
     app::InstallCloseSignals();
 

@@ -151,6 +151,11 @@ int replaceFile(const fs::path& target, std::string_view bytes) {
 
     struct stat old {};
     const bool keepMode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A read-only file is not replaced, although the rename below would
+    // replace it (renaming asks only the folder). Root passes every access()
+    // check, so a file without any write permission bit counts as read-only
+    // for every user.
+    if (keepMode && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) return -1;
 
     int fd = -1;
     fs::path temp;
@@ -162,6 +167,12 @@ int replaceFile(const fs::path& target, std::string_view bytes) {
     }
     if (fd < 0) return -1;
 
+    // The new file takes the old one's owner and group where this user may
+    // give them (root may; anyone else gets the file as their own, as with
+    // any file they make), then its permission bits.
+    if (keepMode && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // not allowed: the file stays this user's
+    }
     bool ok = (!keepMode || ::fchmod(fd, old.st_mode & 0777) == 0) && writeAll(fd, bytes) &&
               ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
@@ -187,6 +198,12 @@ int replaceFile(const fs::path& target, std::string_view bytes) {
         temp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(n));
         if (!fs::exists(temp, ec)) break;
     }
+
+    constexpr fs::perms kAnyWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (fs::is_regular_file(target, ec) &&
+        (fs::status(target, ec).permissions() & kAnyWrite) == fs::perms::none)
+        return -1; // read-only: not replaced
 
     bool ok = false;
     {
@@ -252,7 +269,12 @@ bool IniFile::put(std::string_view section, std::string_view key, std::string va
 
 bool IniFile::putInt(std::string_view section, std::string_view key, long long value) {
     try {
-        return put(section, key, std::to_string(value), false);
+        // std::to_chars, like std::from_chars in getInt, never follows the
+        // user's locale: no digit grouping, the same text everywhere.
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+        if (ec != std::errc()) return false;
+        return put(section, key, std::string(digits, end), false);
     } catch (...) {
         return false;
     }

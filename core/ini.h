@@ -19,7 +19,8 @@
 //     [HARDWAREINFO]
 //     Hardware-Type = 1
 //
-// One blank on each side of '='; integers in decimal; strings in double
+// One blank on each side of '='; integers in decimal, the same whatever the
+// user's locale (no grouping; reading accepts what is written); strings in double
 // quotes, with no escaping: on reading, a quoted value is everything between
 // the first and the last double quote of its line, so quotes inside a value
 // survive. A file without sections is empty (zero bytes).
@@ -61,7 +62,9 @@
 // the same folder, which is flushed to disk and then renamed over the target.
 // A crash or a full disk leaves either the old file or the new one, never a
 // part of either. A symbolic link as target is followed (the file it names is
-// replaced), and an existing file keeps its permission bits.
+// replaced), and an existing file keeps its permission bits. A read-only file
+// (no write permission bit at all, or one this user may not write) is not
+// replaced: the write fails, as writing into the file would.
 //
 // No function throws.
 #pragma once
@@ -88,8 +91,8 @@ class IniFile {
     int readFromFile(const std::filesystem::path& path);
 
     // Writes the content to the file, replacing it atomically. 0 on success,
-    // negative on failure; the old file (if any) is then unchanged and no
-    // temporary file is left behind.
+    // negative on failure (a read-only file among them); the old file (if
+    // any) is then unchanged and no temporary file is left behind.
     int writeToFile(const std::filesystem::path& path) const;
 
     // Replaces the content with the items of a file's bytes (the parsing of

@@ -4,13 +4,8 @@
 
 namespace kvor::core {
 
-Layout FileLayout(const SensorIdentity& identity) {
-    switch (identity.evaluationFamily) {
-    case 3: return Layout::CL;
-    case 1:
-    case 2: return Layout::Standard;
-    default: return LayoutInEffect(identity);
-    }
+Layout SendLayout(const SensorIdentity& identity) {
+    return identity.evaluationFamily == 3 ? Layout::CL : Layout::Standard;
 }
 
 void PutBlocks(IniFile& ini, const ParameterStore& params, Layout layout) {
@@ -40,7 +35,7 @@ void GetBlocks(const IniFile& ini, ParameterStore& params, Layout layout) {
 int SendParaToFileI(const std::string& path, const ParameterStore& params,
                     const SensorIdentity& identity) {
     IniFile ini;
-    PutBlocks(ini, params, FileLayout(identity));
+    PutBlocks(ini, params, SendLayout(identity));
     return ini.writeToFile(path);
 }
 
@@ -48,7 +43,7 @@ int ReadParaFromFileI(const std::string& path, ParameterStore& params,
                       const SensorIdentity& identity) {
     IniFile ini;
     if (ini.readFromFile(path) < 0) return -1;
-    GetBlocks(ini, params, FileLayout(identity));
+    GetBlocks(ini, params, LayoutInEffect(identity));
     return 0;
 }
 

@@ -16,19 +16,20 @@ namespace kvor::core {
 void PutBlocks(IniFile& ini, const ParameterStore& params, Layout layout);
 void GetBlocks(const IniFile& ini, ParameterStore& params, Layout layout);
 
-// The layout a parameter file holds: the CL blocks for CL sensors, the
-// standard ones for edge and peak sensors, and before any sensor was
-// identified the layout in effect, so that parameters prepared offline are
-// saved and loaded too.
-Layout FileLayout(const SensorIdentity& identity);
+// The blocks SEND reads the pages into: the CL blocks for a CL sensor
+// (evaluation family 3), the standard blocks otherwise. GET shows the blocks
+// of the layout in effect (LayoutInEffect). A parameter file is written from
+// the first and read into the second, so that it always holds what the pages
+// show, also before any sensor was identified.
+Layout SendLayout(const SensorIdentity& identity);
 
-// Writes the blocks of the file layout to a new file (an existing one is
+// Writes the blocks of the SEND layout to a new file (an existing one is
 // replaced). 0, or negative when the file was not written.
 int SendParaToFileI(const std::string& path, const ParameterStore& params,
                     const SensorIdentity& identity);
-// Sets every block item whose key the file's matching sections hold; other
-// items keep their values. 0, or negative when the file could not be read
-// (nothing changed then).
+// Sets every item of the blocks of the layout in effect whose key the file's
+// matching sections hold; other items keep their values. 0, or negative when
+// the file could not be read (nothing changed then).
 int ReadParaFromFileI(const std::string& path, ParameterStore& params,
                       const SensorIdentity& identity);
 

@@ -2,14 +2,27 @@
 
 #include "core/cp1252.h"
 
+#include <charconv>
+#include <cstdint>
+
 namespace kvor::core {
 
 namespace {
 
-std::string Format(const char* fmt, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return buf;
+// Numbers go into the file with a decimal point whatever the user's locale:
+// std::to_chars never looks at it, whereas printf's "%f" follows LC_NUMERIC,
+// which the toolkit sets from the environment ("0,010000" in German).
+
+// Six decimal places, as "%f" writes them in the C locale: "0.010000".
+std::string Fixed(double v) {
+    char buf[512]; // room for the largest double in full
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0.000000");
+}
+
+std::string Decimal(int32_t v) {
+    char buf[16];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
 const char* ColumnHeader(int mode) {
@@ -27,21 +40,19 @@ std::string RecorderHeader(int mode, const std::string& date, const std::string&
     std::string text;
     text += "Date:\t" + date + "\r\n";
     text += "Time:\t" + time + "\r\n";
-    text += "Time-Increment[s]:\t" + Format("%f", increment) + "\r\n";
-    text += "Number of Samples:\t" + std::to_string(samples) + "\r\n";
-    text += "Offset-Value [µm]:\t" + std::to_string(int32_t(Get32(para1, word::UmOffset))) + "\r\n";
+    text += "Time-Increment[s]:\t" + Fixed(increment) + "\r\n";
+    text += "Number of Samples:\t" + Decimal(samples) + "\r\n";
+    text += "Offset-Value [µm]:\t" + Decimal(int32_t(Get32(para1, word::UmOffset))) + "\r\n";
     text += "Slope-Value [µm/pixel]:\t" +
-            Format("%f", double(float(Get32(para1, word::UmSlope)) / 1024.0f)) + "\r\n";
+            Fixed(double(float(Get32(para1, word::UmSlope)) / 1024.0f)) + "\r\n";
     text += ColumnHeader(mode);
     return text;
 }
 
 std::string RecorderSampleLine(const LiveValues& live) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%d\t%d\t%d\t%d\t%d\r\n", int(live.measValue),
-                  int(live.leftEdge), int(live.rightEdge), int(live.edgeCount),
-                  int(int32_t(live.measValueUm)));
-    return buf;
+    return Decimal(int32_t(live.measValue)) + "\t" + Decimal(int32_t(live.leftEdge)) + "\t" +
+           Decimal(int32_t(live.rightEdge)) + "\t" + Decimal(int32_t(live.edgeCount)) + "\t" +
+           Decimal(int32_t(live.measValueUm)) + "\r\n";
 }
 
 bool RecorderFile::open(const std::string& path) {

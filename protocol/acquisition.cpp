@@ -21,10 +21,11 @@ bool Rs232ModeTwo(const ParameterStore& params) {
 
 int RequestMeasurement(Session& s) {
     s.channel.frameReady = 0;
-    const Outcome out =
-        s.channel.exchange({CMD_MEASURE, 0, Expect::MeasurementFrame}, [&](bool written) {
-            if (written) s.status("Line Ok!");
-        });
+    Request request{CMD_MEASURE, 0, Expect::MeasurementFrame};
+    request.forTheLoop = true;
+    const Outcome out = s.channel.exchange(request, [&](bool written) {
+        if (written) s.status("Line Ok!");
+    });
     if (out.replied) return REPLY_MEASUREMENT;
     s.status("Timeout RS232-Line!");
     s.runState = RUN_STOPPED;

@@ -65,6 +65,7 @@ Outcome Channel::exchange(const Request& request,
     if (afterWrite) afterWrite(written);
     Outcome out = waitFor(request);
     out.written = written;
+    if (!request.forTheLoop) frameReady = 0;
     return out;
 }
 

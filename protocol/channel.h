@@ -36,6 +36,10 @@ struct Request {
     // The frame is already built in the transmit buffer (commands that leave
     // data words unwritten); otherwise it is built from the payload record.
     bool prebuilt = false;
+    // The measurement loop's own request: its reply stays for the loop to
+    // unpack (frameReady stays set). Every other exchange consumes its reply,
+    // so that a nested exchange during RUN is never taken for a measurement.
+    bool forTheLoop = false;
 };
 
 struct Outcome {
@@ -68,7 +72,8 @@ class Channel {
     void OnSerialReceive(int events);
 
     // The whole pattern: send, then `afterWrite` (told whether all 36 bytes
-    // went out), then the wait.
+    // went out), then the wait; the reply is consumed unless it is the
+    // measurement loop's.
     Outcome exchange(const Request& request,
                      const std::function<void(bool written)>& afterWrite = {});
     // Flush, build (unless prebuilt), replyKind := 0, write. True when all 36

@@ -55,6 +55,8 @@ void StoreSample(Session& s, RecorderFile& file, int& count) {
 void Report(Session& s, bool fileOk) {
     Screen& screen = s.screen();
     if (!fileOk) {
+        // The series is over: nothing may re-arm a loop that is not there.
+        s.runState = RUN_STOPPED;
         screen.recorderBox("DATA-REC. ERROR - FILE!");
         screen.recorderBoxStyle({kRed, kBlack, 1});
         s.status(kRecorderFileErrorText);

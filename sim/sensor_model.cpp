@@ -215,6 +215,10 @@ void SensorModel::handleFrame(std::span<const std::uint8_t, kFrameBytes> bytes, 
     }
 }
 
+void SensorModel::takeLiveSettings(std::span<const std::uint16_t> para0) {
+    if (config_.liveSettings) std::copy_n(para0.begin(), ram_[0].size(), ram_[0].begin());
+}
+
 void SensorModel::answer(const FrameWords& w, SimTime now) {
     const std::uint16_t code = w[1];
     const std::uint16_t arg = w[2];
@@ -246,14 +250,20 @@ void SensorModel::answer(const FrameWords& w, SimTime now) {
         queue(code, std::vector<std::uint8_t>(text.begin(), text.end()));
         return;
     }
-    case cmd::Measure: queueFrame(measurementWords(measure(now)), code); return;
+    case cmd::Measure:
+        takeLiveSettings(data);
+        queueFrame(measurementWords(measure(now)), code);
+        return;
     case cmd::Video: queue(code, videoBlock(arg, now)); return;
     case cmd::Hardware: queueFrame(hardwareWords(), code); return;
     case cmd::ResetMaxMin:
         maxMinValid_ = false;
         queueFrame(frameWords(code, arg, data), code);
         return;
-    case cmd::Recorder: queueFrame(recorderWords(cmd::Recorder, measure(now)), code); return;
+    case cmd::Recorder:
+        takeLiveSettings(data);
+        queueFrame(recorderWords(cmd::Recorder, measure(now)), code);
+        return;
     case cmd::FlashErase:
         if (!std::all_of(data.begin(), data.end(), [](std::uint16_t d) { return d == 0xAA; })) {
             return;

@@ -154,6 +154,8 @@ class SensorModel : public FarEnd {
 
   private:
     void handleFrame(std::span<const std::uint8_t, kFrameBytes> bytes, SimTime now);
+    // With the liveSettings option: the PARA0 of a request into RAM.
+    void takeLiveSettings(std::span<const std::uint16_t> para0);
     bool answering() const;
     void answer(const FrameWords& words, SimTime now);
     Measurement measure(SimTime now);

@@ -44,6 +44,10 @@ struct SimConfig {
     std::uint32_t seed = 1;    // noise generator seed
     bool baudCheck = false;    // ignore bytes while the client's line speed differs
     bool realtime = false;     // serve at real-time priority when permitted
+    // Take over the PARA0 words that come with every measurement and recorder
+    // request (commands 8 and 18) into RAM: a sensor that applies the live
+    // settings it is sent.
+    bool liveSettings = false;
 };
 
 // Baud rate of a baud index (0..4); any other index gives 19200.

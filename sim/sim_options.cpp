@@ -33,9 +33,10 @@ std::pair<std::string_view, std::string_view> splitNameValue(std::string_view te
     return {text.substr(0, at), text.substr(at + 1)};
 }
 
-constexpr std::string_view kKeys[] = {
-    "family",     "model",    "pixels", "span",       "firmware",   "video",    "text", "baud",
-    "line-speed", "delay-ms", "seed",   "trigger-hz", "baud-check", "realtime", "fault"};
+constexpr std::string_view kKeys[] = {"family",     "model",    "pixels", "span",
+                                      "firmware",   "video",    "text",   "baud",
+                                      "line-speed", "delay-ms", "seed",   "trigger-hz",
+                                      "baud-check", "realtime", "fault",  "live-settings"};
 
 class Parser {
   public:
@@ -121,9 +122,10 @@ bool Parser::apply(std::string_view key, std::string_view value) {
             return fail("'" + std::string(key) + "' takes 1 or 0, not '" + std::string(value) +
                         "'");
         }
-        (key == "line-speed"   ? config_.lineSpeed
-         : key == "baud-check" ? config_.baudCheck
-                               : config_.realtime) = *on;
+        (key == "line-speed"      ? config_.lineSpeed
+         : key == "baud-check"    ? config_.baudCheck
+         : key == "live-settings" ? config_.liveSettings
+                                  : config_.realtime) = *on;
         return true;
     }
     if (key == "fault") return applyFault(value);
@@ -196,7 +198,8 @@ SimOptionsResult Parser::finish() {
 } // namespace
 
 bool isSimFlag(std::string_view key) {
-    return key == "line-speed" || key == "baud-check" || key == "realtime";
+    return key == "line-speed" || key == "baud-check" || key == "realtime" ||
+           key == "live-settings";
 }
 
 SimOptionsResult parseSimSettings(std::span<const std::string> settings) {
@@ -253,6 +256,8 @@ constexpr HelpEntry kLineHelp[] = {
     {"baud-check", "ignore requests while the client's port speed is not the\n"
                    "sensor's rate"},
     {"realtime", "serve at real-time priority when permitted (steadier pacing)"},
+    {"live-settings", "take over the PARA0 sent with every measurement and recorder\n"
+                      "request into RAM (a sensor that applies live settings)"},
     {"trigger-hz X", "external trigger rate in RS-232-Mode 1 (default 10)"},
     {"seed N", "noise seed (default 1)"},
 };

@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kvor::ui {
@@ -157,10 +159,19 @@ void ApplyStyle(Control& c) {
 
 // Translates the mouse and key events of a control (and of its inner
 // widgets) into toolkit events.
+//
+// A button's left press is the left mouse button going down on it: Qt's
+// pressed() signal also comes from the Space key and from click() (assistive
+// technology, shortcuts), which the toolkit reports as a key press or only as
+// the commit. So the filter notes a left mouse press on a button, and the
+// button's pressed() signal, which follows within the same event, reports it.
 class EventTranslator : public QObject {
   public:
     EventTranslator(int panel, int control, QObject* parent)
         : QObject(parent), panel_(panel), control_(control) {}
+
+    // True once after a left mouse press on the button.
+    bool takeMousePress() { return std::exchange(mousePress_, false); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -171,11 +182,17 @@ class EventTranslator : public QObject {
                 Deliver(panel_, control_, EVENT_RIGHT_CLICK);
                 return true;
             }
-            // Buttons report the left press through their pressed() signal.
-            if (me->button() == Qt::LeftButton && !qobject_cast<QAbstractButton*>(watched))
-                Deliver(panel_, control_, EVENT_LEFT_CLICK);
+            if (me->button() == Qt::LeftButton) {
+                if (qobject_cast<QAbstractButton*>(watched))
+                    mousePress_ = true; // reported by the button's pressed() signal
+                else
+                    Deliver(panel_, control_, EVENT_LEFT_CLICK);
+            }
             break;
         }
+        // A left press beside the button (no pressed() followed) is forgotten
+        // at its release, or at a key that presses the button meanwhile.
+        case QEvent::MouseButtonRelease: mousePress_ = false; break;
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(e);
             if (me->button() == Qt::RightButton) {
@@ -185,7 +202,10 @@ class EventTranslator : public QObject {
             break;
         }
         case QEvent::ContextMenu: return true; // right clicks are help, not menus
-        case QEvent::KeyPress: Deliver(panel_, control_, EVENT_KEYPRESS); break;
+        case QEvent::KeyPress:
+            mousePress_ = false;
+            Deliver(panel_, control_, EVENT_KEYPRESS);
+            break;
         default: break;
         }
         return false;
@@ -193,6 +213,7 @@ class EventTranslator : public QObject {
 
   private:
     int panel_, control_;
+    bool mousePress_ = false;
 };
 
 // Close and resize of a panel go to its control-0 handler.
@@ -220,17 +241,37 @@ void WatchRecursively(QWidget* w, EventTranslator* t) {
     for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(t);
 }
 
+// Connects a button's signals to the toolkit events. A click (the mouse, the
+// Space key, click()) runs from pressed() to released(): the toggle of a
+// checkable button inside it is reported with the click. A toggle outside a
+// click is the toggle action of assistive technology, and counts as a click
+// that is not a left press: value changed, then commit.
+void WireButton(QAbstractButton* b, EventTranslator* t, std::function<void(int)> send) {
+    auto clicking = std::make_shared<bool>(false);
+    QObject::connect(b, &QAbstractButton::pressed, b, [send, t, clicking] {
+        *clicking = true;
+        if (t->takeMousePress()) send(EVENT_LEFT_CLICK);
+    });
+    QObject::connect(b, &QAbstractButton::released, b, [clicking] { *clicking = false; });
+    QObject::connect(b, &QAbstractButton::clicked, b, [send, b] {
+        if (b->isCheckable()) send(EVENT_VAL_CHANGED);
+        send(EVENT_COMMIT);
+    });
+    QObject::connect(b, &QAbstractButton::toggled, b, [send, clicking](bool) {
+        if (*clicking) return;
+        send(EVENT_VAL_CHANGED);
+        send(EVENT_COMMIT);
+    });
+}
+
 // Connects a control's signals to the toolkit events.
 void Wire(int panel, int control, QWidget* w) {
     auto send = [panel, control](int event) { Deliver(panel, control, event); };
-    WatchRecursively(w, new EventTranslator(panel, control, w));
+    auto* translator = new EventTranslator(panel, control, w);
+    WatchRecursively(w, translator);
 
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        QObject::connect(b, &QAbstractButton::pressed, b, [send] { send(EVENT_LEFT_CLICK); });
-        QObject::connect(b, &QAbstractButton::clicked, b, [send, b] {
-            if (b->isCheckable()) send(EVENT_VAL_CHANGED);
-            send(EVENT_COMMIT);
-        });
+        WireButton(b, translator, send);
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
         if (!cb->isEditable()) {
             QObject::connect(cb, &QComboBox::activated, cb, [send](int) {
@@ -265,6 +306,14 @@ void Wire(int panel, int control, QWidget* w) {
     }
 }
 
+// The text field of an editable drop-down takes at most the number of
+// characters that the form gives as the drop-down's maxLength property.
+void LimitText(QWidget* w) {
+    auto* cb = qobject_cast<QComboBox*>(w);
+    const QVariant max = w->property("maxLength");
+    if (cb && cb->lineEdit() && max.isValid()) cb->lineEdit()->setMaxLength(max.toInt());
+}
+
 // Runs f with the widget's signals blocked, so that a value set by the
 // program is not reported back as a user event.
 template <class F> void Quietly(QWidget* w, F f) {
@@ -279,6 +328,17 @@ int ComboIndexOfValue(QComboBox* cb, int value) {
         if ((d.isValid() ? d.toInt() : i) == value) return i;
     }
     return -1;
+}
+
+// The extension of a filter of one pattern ("*.ini": ".ini"); empty when the
+// filter does not name one ("*", "*.*", "*.ini;*.dat").
+QString FilterExtension(const std::string& filter) {
+    const QString f = Q(filter).trimmed();
+    if (!f.startsWith("*.") || f.size() < 3) return {};
+    const QString ext = f.mid(1);
+    for (const QChar c : ext)
+        if (QStringLiteral("*?[;, ").contains(c)) return {};
+    return ext;
 }
 
 class DialogResponder : public PopupResponder {
@@ -298,16 +358,10 @@ class DialogResponder : public PopupResponder {
         dlg.setOption(QFileDialog::DontConfirmOverwrite); // the program asks itself
         dlg.setOption(QFileDialog::ReadOnly, !r.allowMakeDir);
         dlg.selectFile(Q(r.defaultName));
-        if (r.restrictExtension) {
-            QString suffix = Q(r.filter);
-            suffix.remove("*.");
-            dlg.setDefaultSuffix(suffix);
-        }
+        if (r.restrictExtension) dlg.setDefaultSuffix(FilterExtension(r.filter).mid(1));
         dlg.setLabelText(QFileDialog::Accept, r.button == BUTTON_LOAD ? "Load" : "OK");
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return FILE_CANCELLED;
-        const QString chosen = dlg.selectedFiles().first();
-        *path = S(chosen);
-        return QFileInfo::exists(chosen) ? FILE_EXISTING : FILE_NEW;
+        return ChosenFile(r, S(dlg.selectedFiles().first()), path);
     }
 };
 
@@ -345,6 +399,7 @@ int LoadPanel(int parent, PanelId id) {
             delete w;
             return -1;
         }
+        LimitText(c);
         Control ctl;
         ctl.widget = c;
         ctl.baseStyle = c->styleSheet();
@@ -729,6 +784,19 @@ QWidget* PanelWidget(int panel) {
 GraphWidget* Graph(int panel, int control) { return qobject_cast<GraphWidget*>(W(panel, control)); }
 
 // --- Pop-ups -----------------------------------------------------------------
+
+int ChosenFile(const FileSelectRequest& request, const std::string& chosen, std::string* path) {
+    QString file = Q(chosen);
+    const QString ext = request.restrictExtension ? FilterExtension(request.filter) : QString();
+    if (!ext.isEmpty() && !file.endsWith(ext, Qt::CaseInsensitive)) {
+        while (file.endsWith('.')) file.chop(1);
+        file += ext;
+    }
+    const bool exists = QFileInfo::exists(file);
+    if (request.button == BUTTON_LOAD && !exists) return FILE_CANCELLED;
+    *path = S(file);
+    return exists ? FILE_EXISTING : FILE_NEW;
+}
 
 void SetPopupResponder(PopupResponder* r) { responder = r; }
 

@@ -29,12 +29,12 @@ class GraphWidget;
 
 // Events delivered to handlers.
 enum UiEvent {
-    EVENT_COMMIT = 1,
-    EVENT_VAL_CHANGED = 2,
-    EVENT_LEFT_CLICK = 3,
+    EVENT_COMMIT = 1,      // a click (mouse, Space key, assistive technology), an edit
+    EVENT_VAL_CHANGED = 2, // before the commit of a change of value
+    EVENT_LEFT_CLICK = 3,  // the left mouse button going down on the control, only
     EVENT_RIGHT_CLICK = 5,
     EVENT_RIGHT_DOUBLE_CLICK = 6,
-    EVENT_KEYPRESS = 7,
+    EVENT_KEYPRESS = 7, // any key going down while the control has the focus
     EVENT_CLOSE = 11,
     EVENT_PANEL_SIZE = 12,
 };
@@ -154,6 +154,13 @@ class PopupResponder {
     virtual int fileSelect(const FileSelectRequest& request, std::string* path) = 0;
 };
 void SetPopupResponder(PopupResponder* responder); // nullptr: the default dialogs
+
+// What the file dialog returns for the path the user chose. With the
+// extension restricted, the path ends in the filter's extension: "x" and
+// "x.txt" chosen with "*.ini" are "x.ini" and "x.txt.ini" ("X.INI" stays).
+// Result: FILE_EXISTING or FILE_NEW with *path set; FILE_CANCELLED for a Load
+// dialog when no file of that name exists.
+int ChosenFile(const FileSelectRequest& request, const std::string& chosen, std::string* path);
 
 void MessagePopup(const std::string& title, const std::string& text);
 bool ConfirmPopup(const std::string& title, const std::string& question);

@@ -92,7 +92,7 @@ int CommandButtons::CC_BTNGet(int, int, int event) {
 int CommandButtons::CC_BTNSend(int, int, int event) {
     if (event != EVENT_COMMIT) return 0;
     s_.status("Transmit...");
-    binding_.readPages(s_.identity.evaluationFamily == 3 ? Layout::CL : Layout::Standard);
+    binding_.readPages(SendLayout(s_.identity));
     const int target = s_.memoryTarget;
     if (target == TARGET_FILE) {
         std::string path;

@@ -23,14 +23,15 @@ constexpr PageButton kPages[] = {
     {MAIN_TOGGBTN_Calib, CALIB},
 };
 
-// The page buttons act as one radio group.
+// The page buttons act as one radio group. The commit releases the others
+// too: the Space key and assistive technology commit without a left press.
 int PageButtonEvent(int control, int event) {
     if (event == EVENT_LEFT_CLICK) {
         for (const PageButton& p : kPages)
             if (p.button != control) SetCtrlVal(PANEL, p.button, 0);
     } else if (event == EVENT_COMMIT) {
-        SetCtrlVal(PANEL, control, 1);
         for (const PageButton& p : kPages) {
+            SetCtrlVal(PANEL, p.button, p.button == control ? 1 : 0);
             if (p.button == control)
                 DisplayPanel(p.page);
             else

@@ -74,7 +74,7 @@ void Views::SetDefaults() {
     controls.showLockedCalibration();
 
     ShowLogo(paths, 2);
-    ReadAppVarFromIniFile(paths.settingsFile, session, binding);
+    ReadAppVarFromIniFile(paths.settingsReadFile, session, binding);
     recorder.showStart();
 
     const ParameterBlock& p0 = session.params.std0;

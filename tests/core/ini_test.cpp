@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -490,6 +491,39 @@ TEST_F(IniFileOnDisk, ReplacesAnExistingFileKeepingItsPermissions) {
     ASSERT_EQ(other.writeToFile(dir / "link.ini"), 0);
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(readBytes(target), "[S]\r\nk = 1\r\n");
+}
+
+// Root may write any file, but a file without a write permission bit is
+// read-only to the program all the same: the temporary file and the rename
+// never get past it.
+TEST_F(IniFileOnDisk, ReadOnlyFilesAreNotReplaced) {
+    const fs::path target = dir / "p.ini";
+    for (const fs::perms mode :
+         {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+          fs::perms::owner_read, fs::perms::none}) {
+        writeBytes(target, "old");
+        fs::permissions(target, mode);
+        EXPECT_LT(sampleFile().writeToFile(target), 0) << int(mode);
+        EXPECT_EQ(readBytes(target), "old") << int(mode);
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, mode);
+        EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"p.ini"})) << "no temporary left";
+        fs::permissions(target, fs::perms::owner_all);
+    }
+}
+
+// Root writing a user's file leaves it the user's, so that the user can
+// still write it afterwards.
+TEST_F(IniFileOnDisk, ReplacingKeepsTheOwnerWhereAllowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    const fs::path target = dir / "p.ini";
+    writeBytes(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(sampleFile().writeToFile(target), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(readBytes(target), kSampleBytes);
 }
 
 TEST_F(IniFileOnDisk, WritingWhereNoFileCanBeMadeFailsAndCreatesNothing) {

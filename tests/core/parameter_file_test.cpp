@@ -71,6 +71,7 @@ TEST_F(ParameterFile, OnlyThePresentItemsChange) {
 TEST_F(ParameterFile, RoundTripRestoresEveryItemOfBothLayouts) {
     for (auto [family, layout] : {std::pair{1, Layout::Standard}, {3, Layout::CL}}) {
         identity.evaluationFamily = uint16_t(family);
+        identity.modelCode = family == 3 ? 20020 : 80;
         for (int b = 0; b < 2; ++b)
             for (int w = 0; w < 15; ++w)
                 params.Block(layout, b).word[w] = uint16_t(1000 * b + 37 * w + 1);
@@ -89,15 +90,38 @@ TEST_F(ParameterFile, RoundTripRestoresEveryItemOfBothLayouts) {
     }
 }
 
-TEST_F(ParameterFile, WithoutASensorTheLayoutInEffectIsSaved) {
-    identity.evaluationFamily = 0;
-    params.std0.word[word::TeachValue] = 777;
-    ASSERT_EQ(Send(), 0);
-    IniFile ini;
-    ASSERT_EQ(ini.readFromFile(file), 0);
-    long long teach = 0;
-    EXPECT_TRUE(ini.getInt("PARA0", "Teach-Value", teach));
-    EXPECT_EQ(teach, 777);
+// A file holds what the pages show: written from the blocks SEND reads the
+// pages into (CL only for a CL sensor), read into the blocks GET shows (those
+// of the layout in effect). The two differ before a CL sensor is identified by
+// its catalogue row, and after a sensor of another family.
+TEST_F(ParameterFile, WrittenAsSendReadsThePagesReadAsGetShowsThem) {
+    const struct {
+        uint16_t family, model;
+        const char *written, *read;
+    } cases[] = {
+        {0, 37, "PARA0", "PARA0"},    {0, 20999, "PARA0", "PARA0-CL"},
+        {1, 80, "PARA0", "PARA0"},    {3, 20020, "PARA0-CL", "PARA0-CL"},
+        {3, 80, "PARA0-CL", "PARA0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.family) + "/" + std::to_string(c.model));
+        identity.evaluationFamily = c.family;
+        identity.modelCode = c.model;
+        params = ParameterStore{};
+        params.std0.word[word::TeachValue] = 777;
+        params.cl0.word[word::TeachValue] = 778;
+        ASSERT_EQ(Send(), 0);
+        IniFile ini;
+        ASSERT_EQ(ini.readFromFile(file), 0);
+        long long teach = 0;
+        EXPECT_TRUE(ini.getInt(c.written, "Teach-Value", teach));
+        EXPECT_EQ(teach, std::string(c.written) == "PARA0" ? 777 : 778);
+        EXPECT_EQ(ini.sections().size(), 2u);
+
+        Write(std::string("[") + c.read + "]\r\nTeach-Value = 444\r\n");
+        ASSERT_EQ(Read(file), 0);
+        EXPECT_EQ(params.Block(LayoutInEffect(identity), 0).word[word::TeachValue], 444);
+    }
 }
 
 TEST_F(ParameterFile, UnreadableFilesChangeNothing) {

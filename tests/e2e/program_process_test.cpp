@@ -1,15 +1,20 @@
-// The program as a process: command line, serial set-up and the close path
-// on SIGTERM.
+// The program as a process: command line, start without a display, serial
+// set-up and the close path on SIGTERM.
 #include "support/pty_pair.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +34,55 @@ TEST(Program, VersionAndHelp) {
     p.start(KVOR_PROGRAM, {"--bogus"});
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_NE(p.exitCode(), 0);
+}
+
+// Without a display the program says so in one line and ends with 255:
+// never Qt's abort with a core dump. --version needs no display at all.
+TEST(Program, WithoutADisplayEndsWithOneLineAndStatus255) {
+    int free = 99; // an X display number that nothing serves
+    while (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(free))) ++free;
+    const QString display = QString(":%1").arg(free);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, QString>> env;
+        QStringList args;
+        int status;
+    };
+    const Case cases[] = {
+        {"no display and no platform", {}, {}, 255},
+        {"an X display that is not there",
+         {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}},
+         {},
+         255},
+        {"--version", {}, {"--version"}, 0},
+        {"--help", {}, {"--help"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        for (const auto& [name, value] : c.env) env.insert(name, value);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QStringList args = c.args;
+        args << "--settings" << dir.filePath("settings.ini") << "--port"
+             << "1=/nonexistent";
+        p.start(KVOR_PROGRAM, args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "no abort, no core dump";
+        EXPECT_EQ(p.exitCode(), c.status);
+        const std::string err = p.readAllStandardError().toStdString();
+        if (c.status == 0) {
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.back(), '\n') << err;
+        EXPECT_NE(err.find("no display"), std::string::npos) << err;
+        EXPECT_NE(err.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << err;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("settings.ini"))) << "nothing started";
+    }
 }
 
 TEST(Program, OpensThePortAndEndsCleanlyOnSigterm) {

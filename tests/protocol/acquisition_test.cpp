@@ -133,6 +133,54 @@ TEST_F(Acquisition, NestedExchangesReArmTheLoop) {
     }
 }
 
+// The reply of a nested exchange belongs to that exchange: RUN never unpacks
+// it as a measurement, so the set-point that every later request carries
+// (measurement requests send PARA0) is the sensor's own — after TEACH, the one
+// just taught. A sensor that applies the live settings it is sent shows it.
+TEST_F(Acquisition, SetpointSurvivesNestedExchanges) {
+    const struct {
+        const char* name;
+        void (*press)(protocol::Session&);
+    } cases[] = {
+        {"SEND", [](protocol::Session& s) { protocol::SendBothBlocks(s, TARGET_RAM); }},
+        {"GET", [](protocol::Session& s) { protocol::GetBothBlocks(s, TARGET_RAM); }},
+        {"TEACH", [](protocol::Session& s) { protocol::Teach(s); }},
+        {"RESET", [](protocol::Session& s) { protocol::ResetMaxMin(s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimConfig config = PacedSensor();
+        config.liveSettings = true;
+        StartSensor(config);
+        // The first request of a loop sends the payload as it stands: here PARA0.
+        session.ParaToFrame(0);
+        const double start = clock.timer();
+        size_t framesBefore = 0;
+        uint16_t setpoint = 0;
+        clock.at(start + 0.3, [&] {
+            c.press(session);
+            framesBefore = line->writtenFrames().size();
+            line->withModel([&](sim::SensorModel& m) {
+                setpoint = m.block(sim::Memory::Ram, 0)[sim::para0::TeachValue];
+            });
+        });
+        StopAt(start + 1.0);
+        protocol::PushRUN(session);
+
+        const std::vector<sim::Frame> frames = line->writtenFrames();
+        ASSERT_GT(frames.size(), framesBefore + 3) << "RUN went on";
+        for (size_t i = framesBefore; i < frames.size(); ++i) {
+            ASSERT_EQ(Code(frames[i]), CMD_MEASURE);
+            EXPECT_EQ(DataWord(frames[i], word::TeachValue), setpoint) << i;
+        }
+        line->withModel([&](sim::SensorModel& m) {
+            EXPECT_EQ(m.block(sim::Memory::Ram, 0)[sim::para0::TeachValue], setpoint);
+        });
+        EXPECT_EQ(session.params.std0.word[word::TeachValue], setpoint);
+        EXPECT_EQ(session.channel.frameReady, 0);
+    }
+}
+
 // A teach that is not answered ends RUN; a reset that is not answered does
 // not.
 TEST_F(Acquisition, UnansweredTeachEndsRunUnansweredResetDoesNot) {

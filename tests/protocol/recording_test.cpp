@@ -5,6 +5,7 @@
 #include "core/frames.h"
 #include "core/recorder_file.h"
 #include "protocol/recording.h"
+#include "protocol/transfer.h"
 
 #include <QTemporaryDir>
 
@@ -102,6 +103,20 @@ TEST_F(Recording, FileThatCannotBeWrittenEndsTheSeriesAtOnce) {
     protocol::Record(session, setup);
     EXPECT_TRUE(Commands().empty());
     EXPECT_EQ(screen.lastStatus(), protocol::kRecorderFileErrorText);
+}
+
+// A file that fails while the series runs (a full disk) ends the series as
+// stopped: a SEND afterwards must not ask a loop that is not there for a
+// measurement.
+TEST_F(Recording, FailingFileEndsTheSeriesStopped) {
+    StartSensor();
+    protocol::RecordingSetup setup = Setup(0, 0.1, 10);
+    setup.path = "/dev/full";
+    protocol::Record(session, setup);
+    EXPECT_EQ(screen.lastStatus(), protocol::kRecorderFileErrorText);
+    EXPECT_EQ(session.runState, RUN_STOPPED);
+    protocol::SendBothBlocks(session, TARGET_RAM);
+    EXPECT_NE(session.channel.replyKind, REPLY_MEASUREMENT);
 }
 
 } // namespace

@@ -4,9 +4,14 @@
 #include "ui/graph_widget.h"
 #include "ui/ui.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -56,15 +61,50 @@ class UiAdapter : public ::testing::Test {
     }
 };
 
-TEST_F(UiAdapter, ButtonReportsPressThenCommit) {
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
-    EXPECT_EQ(events(), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
+// How the user works a button: with the mouse, with the Space key, or
+// through assistive technology (its press action, or toggle action for a
+// checkable button).
+enum class Use { Mouse, Space, Press, Toggle };
+
+void Work(QWidget* w, Use use) {
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(w)->actionInterface();
+    switch (use) {
+    case Use::Mouse: QTest::mouseClick(w, Qt::LeftButton); break;
+    case Use::Space: QTest::keyClick(w, Qt::Key_Space); break;
+    case Use::Press: // an animated click: down now, the click a moment later
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(QTest::qWaitFor([w] { return !static_cast<QAbstractButton*>(w)->isDown(); }));
+        break;
+    case Use::Toggle: actions->doAction(QAccessibleActionInterface::toggleAction()); break;
+    }
 }
 
-TEST_F(UiAdapter, ToggleAndRadioReportTheirValueChange) {
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_TOGGBTN_Para2), Qt::LeftButton);
-    EXPECT_EQ(events(), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}));
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTN_Para2), 1);
+TEST_F(UiAdapter, OnlyTheMouseMakesALeftPress) {
+    struct Case {
+        int control;
+        Use use;
+        std::vector<int> events;
+    };
+    const Case cases[] = {
+        {MAIN_BTNRun, Use::Mouse, {EVENT_LEFT_CLICK, EVENT_COMMIT}},
+        {MAIN_BTNRun, Use::Space, {EVENT_KEYPRESS, EVENT_COMMIT}},
+        {MAIN_BTNRun, Use::Press, {EVENT_COMMIT}},
+        {MAIN_TOGGBTN_Para2, Use::Mouse, {EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}},
+        {MAIN_TOGGBTN_Para2, Use::Space, {EVENT_KEYPRESS, EVENT_VAL_CHANGED, EVENT_COMMIT}},
+        {MAIN_TOGGBTN_Para2, Use::Toggle, {EVENT_VAL_CHANGED, EVENT_COMMIT}},
+        {MAIN_RBTEeprom, Use::Toggle, {EVENT_VAL_CHANGED, EVENT_COMMIT}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "control " << c.control << ", use " << int(c.use));
+        SetCtrlVal(PANEL, c.control, 0);
+        seen.clear();
+        Work(CtrlWidget(PANEL, c.control), c.use);
+        EXPECT_EQ(events(), c.events);
+        if (c.control != MAIN_BTNRun) {
+            EXPECT_EQ(GetCtrlInt(PANEL, c.control), 1);
+        }
+    }
 }
 
 TEST_F(UiAdapter, RightClicksAndKeysReachTheHandler) {
@@ -145,6 +185,62 @@ TEST_F(UiAdapter, HidingAControlHidesItsCaption) {
             EXPECT_TRUE(l->isHidden());
         }
     EXPECT_GT(captions, 0);
+}
+
+TEST_F(UiAdapter, AddressAndTcpPortTakeTheirLengthAtMost) {
+    DisplayPanel(POPUP);
+    const std::pair<int, int> fields[] = {{POPUP_EDITIpAdress, 255}, {POPUP_TEXTtcpport, 31}};
+    const QString typed(300, QChar('7'));
+    for (auto [control, most] : fields) {
+        SCOPED_TRACE(control);
+        SetCtrlVal(POPUP, control, "");
+        QTest::keyClicks(CtrlWidget(POPUP, control), typed);
+        EXPECT_EQ(GetCtrlString(POPUP, control).size(), size_t(most)) << "typed";
+        SetCtrlVal(POPUP, control, typed.toStdString());
+        EXPECT_EQ(GetCtrlString(POPUP, control).size(), size_t(most)) << "set by the program";
+    }
+}
+
+// The file a name chosen in the file dialog stands for, in a folder holding
+// old.ini, x.txt and RECORD.DAT.
+TEST(FileDialog, ChosenNameEndsInTheFilterExtension) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"old.ini", "x.txt", "RECORD.DAT"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* filter;
+        FileButton button;
+        const char* chosen;
+        int result;
+        const char* file; // the path's name; nullptr: no path
+        bool restrict = true;
+    };
+    const Case cases[] = {
+        {"*.ini", BUTTON_OK, "x.txt", FILE_NEW, "x.txt.ini"},
+        {"*.ini", BUTTON_OK, "new", FILE_NEW, "new.ini"},
+        {"*.ini", BUTTON_OK, "new.", FILE_NEW, "new.ini"},
+        {"*.ini", BUTTON_OK, "old", FILE_EXISTING, "old.ini"},
+        {"*.ini", BUTTON_OK, "old.ini", FILE_EXISTING, "old.ini"},
+        {"*.dat", BUTTON_OK, "RECORD.DAT", FILE_EXISTING, "RECORD.DAT"},
+        {"*.dat", BUTTON_LOAD, "RECORD.DAT", FILE_EXISTING, "RECORD.DAT"},
+        {"*.dat", BUTTON_LOAD, "x.txt", FILE_CANCELLED, nullptr},
+        {"*.ini", BUTTON_LOAD, "none.ini", FILE_CANCELLED, nullptr},
+        {"*.ini", BUTTON_OK, "x.txt", FILE_EXISTING, "x.txt", false},
+        {"*.*", BUTTON_LOAD, "x.txt", FILE_EXISTING, "x.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.filter << " " << c.chosen << " button " << c.button);
+        FileSelectRequest r;
+        r.filter = c.filter;
+        r.button = c.button;
+        r.restrictExtension = c.restrict;
+        std::string path = "untouched";
+        EXPECT_EQ(ChosenFile(r, dir.filePath(c.chosen).toStdString(), &path), c.result);
+        EXPECT_EQ(path, c.file ? dir.filePath(c.file).toStdString() : "untouched");
+    }
 }
 
 TEST_F(UiAdapter, GraphPlotsRectanglesAndCursors) {

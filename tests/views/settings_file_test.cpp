@@ -7,7 +7,9 @@
 #include "ui/ui.h"
 #include "views/settings_file.h"
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -209,6 +211,38 @@ TEST_F(SettingsFile, FailedWriteIsReported) {
     program->SetDefaults();
     EXPECT_LT(views::WriteAppVarToIniFile(path("missing-folder/MX-Reruz.ini"), session()), 0);
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), views::kSettingsWriteFailedText);
+}
+
+// Even root, who may write anything, leaves a file without write permission
+// bits alone; the failure shows on the status line.
+TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
+    program->SetDefaults();
+    const std::string old = "[CONNECTION]\r\nCOM Port = 7\r\n";
+    writeFile(old);
+    std::filesystem::permissions(views().paths.settingsFile, std::filesystem::perms::owner_read);
+    EXPECT_LT(Write(), 0);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), views::kSettingsWriteFailedText);
+    std::ifstream f(views().paths.settingsFile, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}), old);
+}
+
+// An installed copy: the settings beside the program are read while the
+// per-user file does not exist yet; the write goes to the per-user file.
+TEST_F(SettingsFile, StartReadsTheReadPathAndTheWriteGoesToTheSettingsFile) {
+    views().paths.settingsReadFile = path("beside/MX-Reruz.ini");
+    views().paths.settingsFile = path("user/MX-Reruz.ini");
+    std::filesystem::create_directories(path("beside"));
+    std::filesystem::create_directories(path("user"));
+    const std::string beside = "[CONNECTION]\r\nCOM Port = 7\r\n";
+    std::ofstream(views().paths.settingsReadFile, std::ios::binary) << beside;
+    program->SetDefaults();
+    EXPECT_EQ(link().settings.comPort, 7);
+    ASSERT_EQ(Write(), 0);
+    long long port = 0;
+    EXPECT_TRUE(written().getInt("CONNECTION", "COM Port", port));
+    EXPECT_EQ(port, 7);
+    std::ifstream f(views().paths.settingsReadFile, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}), beside);
 }
 
 TEST_F(SettingsFile, HardwareTypeFollowsTheEvaluationFamily) {
