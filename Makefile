@@ -9,22 +9,41 @@ BUILDDIR := build/$(PRESET)
 DEBS     := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev \
             libqcustomplot-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format \
             locales
+# Fuzzing needs clang with its runtimes (libFuzzer, ASan, UBSan) and
+# llvm-symbolizer for readable stacks; the sanitizer suite builds with g++.
+FUZZ_DEBS := clang libclang-rt-14-dev llvm
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS     ?= $(shell nproc)
+# Seconds per fuzz target for make fuzz.
+FUZZ_SECONDS ?= 600
+# The sanitizer suite: leaks are errors (Qt, offscreen, needs no
+# suppressions: what it keeps until exit is still reachable), as are uses of
+# a returned function's stack and of globals before their initialisation;
+# undefined behaviour stops the test with a stack. The programs the e2e
+# tests start inherit the options.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1 \
+                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps configure build run test check format bench clean
+.PHONY: all deps configure build run test check format bench soak deps-fuzz test-asan fuzz clean
 
 all: build
 
 # Installs only the Debian packages that are not there yet.
-deps:
-	@missing=""; for p in $(DEBS); do \
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(DEBS))
+
+deps-fuzz: deps
+	$(call install_missing,$(FUZZ_DEBS))
 
 configure: deps
 	@[ -f $(BUILDDIR)/build.ninja ] || cmake --preset $(PRESET)
@@ -49,6 +68,27 @@ format: deps
 
 bench: build
 	$(BUILDDIR)/bench/kvor-bench
+
+# RUN, VIDEO and recordings with random faults against the simulated sensor
+# for MINUTES (default 30): crashes, resident memory and frames.
+soak: configure
+	cmake --build $(BUILDDIR) -j $(JOBS) --target kvor-soak
+	$(BUILDDIR)/bench/kvor-soak --minutes $(or $(MINUTES),30)
+
+# The whole suite under AddressSanitizer (leaks included) and UBSan: the asan
+# preset, built with g++.
+test-asan: deps
+	@[ -f build/asan/build.ninja ] || cmake --preset asan
+	cmake --build build/asan -j $(JOBS)
+	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan --output-on-failure \
+	  --no-tests=error -j $(JOBS) $(CTEST_ARGS)
+
+# Every fuzz target for FUZZ_SECONDS on a work copy of its seed corpus
+# (build/fuzz/work); one summary line per target; a crash fails.
+fuzz: deps-fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target fuzz-targets
+	fuzz/run-all $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

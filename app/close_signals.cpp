@@ -15,7 +15,9 @@ namespace {
 
 int pipeFds[2] = {-1, -1};
 
-// Only async-signal-safe work here: one byte into the pipe.
+// Only async-signal-safe work here: one byte into the pipe. The pipe's
+// signal end never blocks: with a byte already waiting, a full pipe loses
+// nothing.
 void OnSignal(int) {
     const char b = 1;
     [[maybe_unused]] ssize_t n = ::write(pipeFds[0], &b, 1);
@@ -25,7 +27,7 @@ void OnSignal(int) {
 
 void InstallCloseSignals() {
     if (pipeFds[0] >= 0) return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeFds) != 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pipeFds) != 0) return;
     auto* notifier = new QSocketNotifier(pipeFds[1], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char buf[16];

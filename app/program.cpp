@@ -1,20 +1,29 @@
 #include "app/program.h"
 
 #include "app/app_paths.h"
+#include "core/ini.h"
+#include "core/regular_file.h"
 #include "link/qt_event_loop.h"
 #include "protocol/connection.h"
 #include "protocol/identification.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace kvor::app {
 
 namespace {
 
 // The recorder's time increment that reveals the calibration controls is the
-// service technician's own setting, never part of the program.
+// service technician's own setting, never part of the program: the file
+// ~/.config/K-VOR-MX-Reruz/service.conf (under $XDG_CONFIG_HOME when set).
+// QSettings would open a named pipe there and wait for a writer before any
+// window appears, so only a regular file is read.
 double ServiceIncrement() {
-    return QSettings("K-VOR-MX-Reruz", "service").value("unlock-increment", 0).toDouble();
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         "/K-VOR-MX-Reruz/service.conf";
+    if (core::KindOfPath(file.toStdString()) != core::PathKind::RegularFile) return 0;
+    return QSettings(file, QSettings::IniFormat).value("unlock-increment", 0).toDouble();
 }
 
 } // namespace
@@ -44,6 +53,8 @@ void Program::Connect() {
 
 int Program::Start() {
     if (LoadPanels() < 0) return -1;
+    // What an earlier run that was killed while writing the settings left.
+    core::RemoveStaleTemporaries(views.paths.settingsFile);
     SetDefaults();
     Connect();
     views.ShowMainPanel();

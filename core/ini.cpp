@@ -1,5 +1,7 @@
 #include "core/ini.h"
 
+#include "core/regular_file.h"
+
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +124,16 @@ void appendItemLine(std::string& out, std::string_view key, std::string_view val
     out += kLineEnd;
 }
 
+// The file a write replaces: the one a symbolic link names, not the link.
+fs::path WriteTarget(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        fs::path real = fs::canonical(path, ec);
+        if (!ec) return real;
+    }
+    return path;
+}
+
 // Replaces the file at `target` by `bytes` so that at every moment the file
 // is either complete old or complete new. The platform-specific part of the
 // INI layer is this function only.
@@ -146,11 +159,46 @@ void syncDirectory(const fs::path& dir) {
     ::close(fd);
 }
 
+// The temporary file of a write by process `pid`: ".NAME.tmpPID-N" beside
+// the file NAME. A write that is cut short (the process killed) leaves it.
+std::string TemporaryName(const std::string& name, long pid, int attempt) {
+    return "." + name + ".tmp" + std::to_string(pid) + "-" + std::to_string(attempt);
+}
+
+// The process of a temporary file of `name`, or 0 when `entry` is no such
+// file name.
+long TemporaryOwner(std::string_view entry, std::string_view name) {
+    const std::string prefix = "." + std::string(name) + ".tmp";
+    if (entry.substr(0, prefix.size()) != prefix) return 0;
+    entry.remove_prefix(prefix.size());
+    const std::size_t dash = entry.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == entry.size()) return 0;
+    const std::string_view pidText = entry.substr(0, dash), attempt = entry.substr(dash + 1);
+    const auto digitsOnly = [](std::string_view t) {
+        return t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digitsOnly(pidText) || !digitsOnly(attempt) || pidText.front() == '0') return 0;
+    long pid = 0;
+    const auto [ptr, ec] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+    return ec == std::errc() && ptr == pidText.data() + pidText.size() && pid > 0 ? pid : 0;
+}
+
+// True while the process runs (or cannot be told apart from a running one:
+// it belongs to another user).
+bool ProcessRuns(long pid) {
+    if (pid <= 0 || pid != long(pid_t(pid))) return true;
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
 int replaceFile(const fs::path& target, std::string_view bytes) {
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
     struct stat old {};
-    const bool keepMode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    // Only a regular file is replaced: the rename would put a file in the
+    // place of a named pipe or a device, and fails on a folder anyway.
+    if (exists && !S_ISREG(old.st_mode)) return -1;
+    const bool keepMode = exists;
     // A read-only file is not replaced, although the rename below would
     // replace it (renaming asks only the folder). Root passes every access()
     // check, so a file without any write permission bit counts as read-only
@@ -160,8 +208,7 @@ int replaceFile(const fs::path& target, std::string_view bytes) {
     int fd = -1;
     fs::path temp;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                      std::to_string(attempt));
+        temp = dir / TemporaryName(target.filename().string(), ::getpid(), attempt);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return -1;
     }
@@ -199,9 +246,12 @@ int replaceFile(const fs::path& target, std::string_view bytes) {
         if (!fs::exists(temp, ec)) break;
     }
 
+    const PathKind kind = KindOfPath(target);
+    if (kind == PathKind::Other) return -1; // only a regular file is replaced
+
     constexpr fs::perms kAnyWrite =
         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (fs::is_regular_file(target, ec) &&
+    if (kind == PathKind::RegularFile &&
         (fs::status(target, ec).permissions() & kAnyWrite) == fs::perms::none)
         return -1; // read-only: not replaced
 
@@ -408,8 +458,13 @@ void IniFile::parse(std::string_view bytes) {
             std::string_view base;
             if (const unsigned long piece = continuationNumber(key, base); piece != 0) {
                 if (nextPiece != 0 && piece == nextPiece && fold(base) == continued) {
-                    if (pieceSection != kDropped)
-                        sections_[pieceSection].items[pieceItem].value += value;
+                    if (pieceSection != kDropped) {
+                        // Continued values are written in quotes: the whole is
+                        // a string, even when its first line was not quoted.
+                        Item& item = sections_[pieceSection].items[pieceItem];
+                        item.value += value;
+                        item.quoted = true;
+                    }
                     ++nextPiece;
                 } else {
                     nextPiece = 0;
@@ -435,15 +490,11 @@ void IniFile::parse(std::string_view bytes) {
 int IniFile::readFromFile(const fs::path& path) {
     clear();
     try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.is_open()) return -1;
+        // One byte beyond the cap tells a file that is too large.
         std::string bytes;
-        char chunk[64 * 1024];
-        while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-            bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-            if (bytes.size() > kMaxFileSize) return -3;
-        }
-        if (in.bad()) return -2;
+        const int result = ReadRegularFile(path, kMaxFileSize + 1, bytes);
+        if (result < 0) return result == REGULAR_FILE_CANNOT_OPEN ? -1 : -2;
+        if (bytes.size() > kMaxFileSize) return -3;
         parse(bytes);
         return 0;
     } catch (...) {
@@ -454,18 +505,34 @@ int IniFile::readFromFile(const fs::path& path) {
 
 int IniFile::writeToFile(const fs::path& path) const {
     try {
-        const std::string text = toText();
-        // Replace the file a link names, not the link.
-        fs::path target = path;
-        std::error_code ec;
-        if (fs::is_symlink(fs::symlink_status(path, ec))) {
-            const fs::path real = fs::canonical(path, ec);
-            if (!ec) target = real;
-        }
-        return replaceFile(target, text);
+        return replaceFile(WriteTarget(path), toText());
     } catch (...) {
         return -1;
     }
+}
+
+void RemoveStaleTemporaries(const fs::path& path) {
+#if defined(__unix__) || defined(__APPLE__)
+    try {
+        const fs::path target = WriteTarget(path);
+        const std::string name = target.filename().string();
+        const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const long pid = TemporaryOwner(it->path().filename().string(), name);
+            if (pid == 0 || pid == long(::getpid()) || ProcessRuns(pid)) continue;
+            // Only a file this program could have made: never a folder or a
+            // link of that name.
+            std::error_code kindError;
+            if (fs::is_regular_file(fs::symlink_status(it->path(), kindError)))
+                fs::remove(it->path(), kindError);
+        }
+    } catch (...) {
+        // nothing removed: the next start tries again
+    }
+#else
+    (void)path; // the temporary names carry no process here
+#endif
 }
 
 } // namespace kvor::core

@@ -64,7 +64,16 @@
 // part of either. A symbolic link as target is followed (the file it names is
 // replaced), and an existing file keeps its permission bits. A read-only file
 // (no write permission bit at all, or one this user may not write) is not
-// replaced: the write fails, as writing into the file would.
+// replaced: the write fails, as writing into the file would. So does a
+// target that is not a regular file (a folder, a named pipe, a device).
+//
+// The temporary file is ".NAME.tmpPID-N" beside the file NAME (PID the
+// writing process, N a number that makes the name new). A process killed
+// while writing leaves it behind; RemoveStaleTemporaries clears those up.
+//
+// Only regular files are read: a named pipe, a folder or a device counts as
+// unreadable at once, and no read ever waits for another process (see
+// regular_file.h).
 //
 // No function throws.
 #pragma once
@@ -86,8 +95,8 @@ class IniFile {
     static constexpr std::size_t kLineWidth = 80;
 
     // Replaces the content with the file's. 0 on success; negative when the
-    // file is missing, unreadable or larger than kMaxFileSize, and the
-    // content is then empty.
+    // file is missing, unreadable, not a regular file or larger than
+    // kMaxFileSize, and the content is then empty.
     int readFromFile(const std::filesystem::path& path);
 
     // Writes the content to the file, replacing it atomically. 0 on success,
@@ -153,5 +162,12 @@ class IniFile {
     std::vector<Section> sections_;
     std::unordered_map<std::string, std::size_t> sectionIndex_; // folded name -> section
 };
+
+// Removes the temporary files that writes of the file at `path` left behind
+// when their process died: those whose process no longer runs. The files of
+// this process and of any other running one stay, and so does anything that
+// is not a regular file. The folder is that of the file a link names, where
+// writeToFile puts them. Without POSIX processes nothing is removed.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
 
 } // namespace kvor::core

@@ -1,7 +1,8 @@
 #include "core/linearisation_file.h"
 
+#include "core/regular_file.h"
+
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 namespace kvor::core {
@@ -32,13 +33,9 @@ bool ParseLine(const char* begin, const char* end, bool* has, uint16_t* value) {
 } // namespace
 
 int ReadLinearisationFile(const std::string& path, int count, uint16_t* values) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return LINFILE_CANNOT_OPEN;
     // One byte beyond the limit tells whether the file goes on.
-    std::string text(size_t(kLinFileMaxBytes) + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    if (in.bad()) return LINFILE_CANNOT_OPEN;
-    text.resize(size_t(in.gcount()));
+    std::string text;
+    if (ReadRegularFile(path, size_t(kLinFileMaxBytes) + 1, text) != 0) return LINFILE_CANNOT_OPEN;
     const bool cut = text.size() > size_t(kLinFileMaxBytes);
     if (cut) text.resize(size_t(kLinFileMaxBytes));
 

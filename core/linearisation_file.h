@@ -15,7 +15,8 @@ namespace kvor::core {
 // at. A line with anything but one value (a sign, a fraction, a second
 // number, text), a value above 65535, fewer than `count` values, or values
 // that are not all within the first kLinFileMaxBytes bytes make the file
-// unreadable. Result 0 with values[0 .. count-1] filled, or a negative
+// unreadable, and so does anything but a regular file (a named pipe is
+// refused at once, never waited on). Result 0 with values[0 .. count-1] filled, or a negative
 // LinFileError; `values` is not touched on an error.
 enum LinFileError {
     LINFILE_CANNOT_OPEN = -1,

@@ -1,6 +1,6 @@
 #include "core/parameter_file.h"
 
-#include <filesystem>
+#include "core/regular_file.h"
 
 namespace kvor::core {
 
@@ -48,8 +48,7 @@ int ReadParaFromFileI(const std::string& path, ParameterStore& params,
 }
 
 bool ParameterFileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return KindOfPath(path) == PathKind::RegularFile;
 }
 
 } // namespace kvor::core

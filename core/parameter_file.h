@@ -33,6 +33,9 @@ int SendParaToFileI(const std::string& path, const ParameterStore& params,
 int ReadParaFromFileI(const std::string& path, ParameterStore& params,
                       const SensorIdentity& identity);
 
+// True when a regular file is there, one that SEND asks before replacing.
+// Anything else (a named pipe, a folder) is no parameter file: it is never
+// asked about, and writing to it fails (IniFile::writeToFile).
 bool ParameterFileExists(const std::string& path);
 
 } // namespace kvor::core

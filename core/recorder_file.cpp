@@ -1,6 +1,7 @@
 #include "core/recorder_file.h"
 
 #include "core/cp1252.h"
+#include "core/regular_file.h"
 
 #include <charconv>
 #include <cstdint>
@@ -57,7 +58,7 @@ std::string RecorderSampleLine(const LiveValues& live) {
 
 bool RecorderFile::open(const std::string& path) {
     close();
-    file_ = std::fopen(path.c_str(), "ab");
+    file_ = OpenRegularFile(path, OpenMode::Append);
     ok_ = file_ != nullptr;
     return ok_;
 }

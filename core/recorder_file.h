@@ -31,6 +31,8 @@ class RecorderFile {
     RecorderFile& operator=(const RecorderFile&) = delete;
     ~RecorderFile() { close(); }
 
+    // Opens the file for appending, creating it when missing. False for
+    // anything but a regular file (a named pipe, a folder): refused at once.
     bool open(const std::string& path);
     // Appends UTF-8 text as Windows-1252 bytes; written through at once so
     // that a crash loses no sample.

@@ -4,6 +4,10 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace kvor::link {
 
 namespace {
@@ -24,6 +28,19 @@ int ErrorCode(QSerialPort::SerialPortError e) {
     }
 }
 
+// A serial port (a pseudo-terminal too) is a character device. Anything
+// else, a named pipe or a socket above all, is refused by its type alone,
+// before anything opens it: opening a named pipe may wait for the other side.
+bool IsCharacterDevice(const std::string& device) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    return ::stat(device.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+#else
+    (void)device;
+    return true;
+#endif
+}
+
 class QtSerialPort : public Port {
   public:
     QtSerialPort() {
@@ -42,6 +59,7 @@ class QtSerialPort : public Port {
         const QFileInfo info(name);
         if (!info.exists()) return PORT_NOT_FOUND;
         if (info.isFile() || info.isDir()) return PORT_CANNOT_OPEN;
+        if (!IsCharacterDevice(device)) return PORT_CANNOT_OPEN;
         port_.setPortName(name);
         port_.setBaudRate(baudRate);
         port_.setDataBits(QSerialPort::Data8);

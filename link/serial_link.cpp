@@ -73,17 +73,14 @@ void SerialLink::CloseCom() {
 
 bool SerialLink::isOpen() const { return port_ && port_->isOpen(); }
 
-void SerialLink::onReceive(std::function<void(int)> handler) {
-    receiveHandler_ = std::move(handler);
-}
+void SerialLink::onReceive(std::function<void()> handler) { receiveHandler_ = std::move(handler); }
 
 void SerialLink::SetReceiveNotification(bool on) { notificationOn_ = on && isOpen(); }
 
 void SerialLink::onLost(std::function<void()> handler) { lostHandler_ = std::move(handler); }
 
 void SerialLink::bytesArrived() {
-    if (notificationOn_ && receiveHandler_ && GetInQLen() >= kReceiveCount)
-        receiveHandler_(kReceiveCountEvent);
+    if (notificationOn_ && receiveHandler_) receiveHandler_();
 }
 
 void SerialLink::deviceLost() {

@@ -18,9 +18,6 @@ namespace kvor::link {
 constexpr double kReplyTimeout = 1.5;
 constexpr double kIdentPause = 0.05;
 
-// Event mask of the receive notification: at least 36 bytes are waiting.
-constexpr int kReceiveCountEvent = 0x0001;
-constexpr int kReceiveCount = 36;
 // Reads never take more than the size of the receive buffer.
 constexpr int kInputQueueSize = 4096;
 
@@ -58,8 +55,9 @@ class SerialLink {
     bool isOpen() const;
 
     // The receive notification: `handler` runs from the event processing
-    // whenever at least 36 bytes are waiting while the notification is on.
-    void onReceive(std::function<void(int events)> handler);
+    // whenever bytes have arrived while the notification is on. The link only
+    // delivers bytes; framing them is the protocol's.
+    void onReceive(std::function<void()> handler);
     void SetReceiveNotification(bool on);
     bool receiveNotificationOn() const { return notificationOn_; }
     // Runs once when the open device vanishes; the port is closed by then.
@@ -81,7 +79,7 @@ class SerialLink {
     std::unique_ptr<Port> port_;
     std::map<int, std::string> comPortMap_;
     bool notificationOn_ = false;
-    std::function<void(int)> receiveHandler_;
+    std::function<void()> receiveHandler_;
     std::function<void()> lostHandler_;
 };
 

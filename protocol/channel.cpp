@@ -1,23 +1,59 @@
 #include "protocol/channel.h"
 
+#include <algorithm>
+
 namespace kvor::protocol {
 
 using namespace core;
 
+namespace {
+
+constexpr uint8_t kSyncLow = uint8_t(kSyncWord & 0xFF);
+constexpr uint8_t kEchoMarkLow = 0xAA;
+
+} // namespace
+
 Channel::Channel(link::SerialLink& link, link::EventLoop& loop) : link_(link), loop_(loop) {
-    link_.onReceive([this](int events) { OnSerialReceive(events); });
+    link_.onReceive([this] { bytesArrived(); });
+}
+
+void Channel::bytesArrived() {
+    if (int(pending_.size()) + link_.GetInQLen() >= kFrameSize) OnSerialReceive(kReceiveCountEvent);
+}
+
+void Channel::alignOnSync() {
+    size_t start = 0;
+    while (start < pending_.size()) {
+        if (pending_[start] == 0x00) {
+            if (start + 1 == pending_.size()) break; // the sync word may follow
+            const uint8_t low = pending_[start + 1];
+            if (low == kSyncLow || low == kEchoMarkLow) break;
+        }
+        ++start;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(start));
 }
 
 void Channel::OnSerialReceive(int events) {
-    if (!(events & link::kReceiveCountEvent)) return;
-    link_.ComRd(rx_.data(), kFrameSize);
+    if (!(events & kReceiveCountEvent)) return;
+    uint8_t chunk[kBufferSize];
+    const int n = link_.ComRd(chunk, int(kBufferSize - pending_.size()));
+    pending_.insert(pending_.end(), chunk, chunk + std::max(n, 0));
+    alignOnSync();
+    if (int(pending_.size()) < kFrameSize) return; // the rest of the frame is on its way
+    std::copy_n(pending_.begin(), kFrameSize, rx_.begin());
     replyKind = ParseResponseFrame(rx_.data(), payload);
     frameReady = 1;
+    flushInput();
+}
+
+void Channel::flushInput() {
+    pending_.clear();
     link_.FlushInQ();
 }
 
 void Channel::flushBoth() {
-    link_.FlushInQ();
+    flushInput();
     link_.FlushOutQ();
 }
 
@@ -25,7 +61,7 @@ bool Channel::send(const Request& request) {
     if (request.flush == Flush::Both)
         flushBoth();
     else
-        link_.FlushInQ();
+        flushInput();
     if (!request.prebuilt)
         BuildCommandFrame(payload, request.command, request.argument, tx_.data());
     replyKind = REPLY_NONE;

@@ -12,8 +12,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace kvor::protocol {
+
+// Event mask of the receive notification: a whole frame (36 bytes from a
+// sync word on) is there.
+constexpr int kReceiveCountEvent = 0x0001;
 
 // Which queues a request flushes before it writes.
 enum class Flush { Both, InputOnly };
@@ -67,8 +72,12 @@ class Channel {
     // The dummy frame starts from an all-zero transmit buffer.
     void clearTransmitBuffer() { tx_.fill(0); }
 
-    // The receive notification: reads one frame, classifies and unpacks it,
-    // and drops whatever else is waiting.
+    // The receive notification: takes in what is waiting, keeps byte
+    // alignment on the sync word (bytes before a frame start are no reply
+    // and are dropped), and once a whole frame is there classifies and
+    // unpacks it and drops whatever else is waiting. A frame starts with the
+    // sync word 85, or with the echo mark 0x00AA, which the echo check
+    // accepts in its place.
     void OnSerialReceive(int events);
 
     // The whole pattern: send, then `afterWrite` (told whether all 36 bytes
@@ -86,15 +95,23 @@ class Channel {
 
     // Reads n waiting bytes of a raw reply into the receive buffer.
     int readRaw(int n);
+    // Flushes the input queue (with any part of a frame taken in), and the
+    // output queue.
     void flushBoth();
+    void flushInput();
 
   private:
     bool arrived(const Request& request, int* waiting);
+    // Bytes arrived: the receive-count event once a whole frame may be there.
+    void bytesArrived();
+    // Drops the bytes before the first possible frame start.
+    void alignOnSync();
 
     link::SerialLink& link_;
     link::EventLoop& loop_;
     std::array<uint8_t, core::kBufferSize> tx_{};
     std::array<uint8_t, core::kBufferSize> rx_{};
+    std::vector<uint8_t> pending_; // taken in, not yet a whole frame
 };
 
 } // namespace kvor::protocol

@@ -1,5 +1,6 @@
 #include "views/logo.h"
 
+#include "core/regular_file.h"
 #include "ui/ui.h"
 #include "views/panel_binding.h"
 
@@ -19,7 +20,10 @@ void DrawStrip(const Paths& paths, uint32_t strip, uint32_t textColour, const ch
     SetCtrlBgColor(PANEL, MAIN_LogoStrip, strip);
     if (picture) {
         SetCtrlPos(PANEL, MAIN_LogoPicture, 10, picLeft);
-        DisplayImageFile(PANEL, MAIN_LogoPicture, ProgramFile(paths, picture));
+        // Only a regular file: a named pipe in its place would hold start-up.
+        const std::string file = ProgramFile(paths, picture);
+        if (core::KindOfPath(file) == core::PathKind::RegularFile)
+            DisplayImageFile(PANEL, MAIN_LogoPicture, file);
         SetCtrlVisible(PANEL, MAIN_LogoPicture, true);
     } else {
         SetCtrlVisible(PANEL, MAIN_LogoPicture, false);

@@ -1,6 +1,7 @@
 #include "views/recorder_page.h"
 
 #include "core/recorder_file.h"
+#include "core/regular_file.h"
 #include "protocol/recording.h"
 #include "ui/ui.h"
 #include "views/parameter_controls.h"
@@ -17,14 +18,16 @@ using namespace ui;
 
 namespace {
 
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
+// Only a regular file is asked about and deleted. Anything else of that name
+// (a named pipe, a folder) stays as it is; the recording cannot write there
+// and says so at once.
+bool RegularFileExists(const std::string& path) {
+    return KindOfPath(path) == PathKind::RegularFile;
 }
 
 void RemoveFile(const std::string& path) {
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    if (RegularFileExists(path)) std::filesystem::remove(path, ec);
 }
 
 } // namespace
@@ -94,7 +97,7 @@ int RecorderPage::CC_PICBTNrecfile(int, int, int event) {
                     &existing))
         return 0;
     paths_.recorderFile = path;
-    if (existing) {
+    if (existing && RegularFileExists(path)) {
         if (!ConfirmPopup("ATTENTION!", "Output-File already exist! - Overwrite ?")) return 0;
         RemoveFile(path);
     }
@@ -104,7 +107,7 @@ int RecorderPage::CC_PICBTNrecfile(int, int, int event) {
 
 int RecorderPage::CC_CBTNStartRecord(int, int, int event) {
     if (event != EVENT_COMMIT) return 0;
-    if (FileExists(paths_.recorderFile)) {
+    if (RegularFileExists(paths_.recorderFile)) {
         if (!ConfirmPopup("ATTENTION !", "File already exist - overwrite ?")) return 0;
         RemoveFile(paths_.recorderFile);
     }

@@ -1,5 +1,6 @@
 // The settings file: connection settings, address history, the last window
 // placement, the kind of sensor last seen and a copy of its parameter blocks.
+// Its content and form are core/settings_format.h; here it meets the screen.
 //
 // On Linux a file has no hidden attribute (a leading dot hides files, which
 // would change the name users look for); the file is therefore written as it

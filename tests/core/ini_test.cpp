@@ -311,6 +311,22 @@ TEST(IniFile, ContinuationLinesOnlyExtendTheItemDirectlyAbove) {
     EXPECT_TRUE(ini.items("T").empty());
 }
 
+// An unquoted first line continued by a quoted one is one string: it reads
+// back the same after it is written (an unquoted "\"" followed by "b" was
+// written as ""b and read back as an empty string).
+TEST(IniFile, ContinuedValuesReadBackAsTheyWereRead) {
+    for (const char* text : {"[]\ns=\"\ns Line0002=\"b", "[S]\nk = a\nk Line0002 = \"b\"\n",
+                             "[S]\nk = \"\"\nk Line0002 = \"\"\"\n"}) {
+        SCOPED_TRACE(text);
+        const IniFile first = parsed(text);
+        const IniFile second = parsed(first.toText());
+        EXPECT_EQ(second.toText(), first.toText());
+        for (const std::string& section : first.sections())
+            for (const std::string& key : first.items(section))
+                EXPECT_EQ(valueOf(second, section, key), valueOf(first, section, key)) << key;
+    }
+}
+
 TEST(IniFile, ParsesLeniently) {
     struct Case {
         const char* what;

@@ -1,5 +1,6 @@
 // The program as a process: command line, start without a display, serial
-// set-up and the close path on SIGTERM.
+// set-up, the close path on SIGTERM and SIGINT, and what start-up clears up.
+#include "support/fifo.h"
 #include "support/pty_pair.h"
 
 #include <QElapsedTimer>
@@ -10,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +28,40 @@ std::string Slurp(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// The CPU time (clock ticks) the process has used so far, or -1.
+long CpuTicks(qint64 pid) {
+    const std::string stat = Slurp("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(name + 1));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stol(field); // utime, stime
+    return ticks;
+}
+
+// Waits until the process has settled: it has used no CPU time for half a
+// second (start-up done and waiting in its event loop, or stuck), at most
+// 20 s.
+void WaitUntilSettled(qint64 pid) {
+    long before = CpuTicks(pid);
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const long now = CpuTicks(pid);
+        if (now < 0 || now == before) return;
+        before = now;
+    }
+}
+
+// A process number that no process has: a child that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 TEST(Program, VersionAndHelp) {
@@ -129,6 +168,65 @@ TEST(Program, OpensThePortAndEndsCleanlyOnSigterm) {
     EXPECT_LT(para0, para1);
     EXPECT_NE(text.find("IP History 0 = \"192.168.3.100\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("COM Port = 1\r\nBAUDRATE = 1\r\n"), std::string::npos);
+}
+
+// Named pipes as settings file and as port device: start-up reads and opens
+// neither (a read would wait for a writer without end), and SIGTERM and
+// SIGINT end the program within a second, leaving both as they were.
+TEST(Program, NamedPipesNeverHoldStartUpOrTheCloseSignals) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        QTemporaryDir dir;
+        const std::string settings = dir.filePath("settings.ini").toStdString();
+        const std::string port = dir.filePath("port").toStdString();
+        ASSERT_TRUE(MakeFifo(settings));
+        ASSERT_TRUE(MakeFifo(port));
+        QProcess p;
+        p.start(KVOR_PROGRAM, {"--settings", QString::fromStdString(settings), "--port",
+                               QString::fromStdString("1=" + port)});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        WaitUntilSettled(p.processId());
+
+        QElapsedTimer t;
+        t.start();
+        ::kill(pid_t(p.processId()), signal);
+        EXPECT_TRUE(p.waitForFinished(3000)) << "still running";
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(IsFifo(settings));
+        EXPECT_TRUE(IsFifo(port));
+        p.kill(); // should it still run
+        p.waitForFinished(5000);
+    }
+}
+
+// The temporary files of settings writes whose process was killed are
+// removed at start-up; one of a process that runs (here: this test) stays.
+TEST(Program, StartUpRemovesTemporariesOfEndedProcessesOnly) {
+    QTemporaryDir dir;
+    const std::string settings = dir.filePath("settings.ini").toStdString();
+    const std::string stale = ".settings.ini.tmp" + std::to_string(EndedProcess()) + "-0";
+    const std::string live = ".settings.ini.tmp" + std::to_string(::getpid()) + "-0";
+    for (const std::string& name : {stale, live})
+        std::ofstream(dir.filePath(QString::fromStdString(name)).toStdString()) << "[CONNE";
+
+    QProcess p;
+    p.start(KVOR_PROGRAM,
+            {"--settings", QString::fromStdString(settings), "--port", "1=/nonexistent"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    WaitUntilSettled(p.processId());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromStdString(stale))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QString::fromStdString(live))));
+
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitCode(), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{live, "settings.ini"}));
 }
 
 } // namespace

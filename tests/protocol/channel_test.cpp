@@ -6,6 +6,8 @@
 #include "core/frames.h"
 #include "protocol/transfer.h"
 
+#include <cstring>
+
 namespace {
 
 using namespace kvor;
@@ -100,6 +102,68 @@ TEST_F(SessionTest, WaitEndsWhenTheProgramQuits) {
     protocol::PushSEND(session, TARGET_RAM, 0);
     EXPECT_LT(clock.timer(), 0.25);
     EXPECT_EQ(screen.lastStatus(), "Timeout-RS-232...");
+}
+
+// Bytes that do not start with a sync word are no reply. The receive side
+// keeps byte alignment on the sync word: garbage before a frame is skipped
+// (the frame is taken whole, however the bytes come in), and garbage alone
+// ends the exchange in its time-out instead of landing in the blocks.
+class Garbage : public SessionTest {
+  protected:
+    // A far end that answers every request with `noise` then, if `frame`,
+    // the parameter frame {0, 1, 2, 3, ...}; byte by byte at 19200 baud when
+    // `paced`, else at once.
+    void Start(std::vector<uint8_t> noise, bool frame, bool paced) {
+        auto script = [noise, frame](const Frame& f) {
+            Output out = Reply(Code(f), {0, 1, 2, 3, 4, 5});
+            if (!frame) out.bytes.clear();
+            out.bytes.insert(out.bytes.begin(), noise.begin(), noise.end());
+            return std::vector<Output>{out};
+        };
+        line = std::make_unique<sim::MemoryLine>(
+            clock, std::make_unique<sim::ScriptedFarEnd>(script), sim::LineOptions{paced, false});
+        ASSERT_EQ(protocol::OpenSerialPort(session, 1, 1), 0);
+    }
+    // n bytes that nowhere hold a frame start (0x00 followed by 0x55 or 0xAA).
+    static std::vector<uint8_t> Noise(size_t n, uint8_t seed) {
+        std::vector<uint8_t> bytes(n);
+        for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(0x11 + (seed + 37 * i) % 0xE0);
+        return bytes;
+    }
+};
+
+TEST_F(Garbage, BeforeAFrameIsSkipped) {
+    for (const size_t n : {size_t(1), size_t(8), size_t(35), size_t(36), size_t(37), size_t(100)})
+        for (const bool paced : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + (paced ? " paced" : " at once"));
+            session.params.std0 = ParameterBlock{};
+            Start(Noise(n, uint8_t(n)), true, paced);
+            protocol::PushGET(session, TARGET_RAM, 0);
+            EXPECT_EQ(screen.lastStatus(), "Parameter-frame received! - Line Ok!");
+            for (int w = 0; w < 5; ++w) EXPECT_EQ(session.params.std0.word[w], w + 1) << w;
+        }
+}
+
+TEST_F(Garbage, AloneIsNoReply) {
+    for (const size_t n : {size_t(36), size_t(44), size_t(200)}) {
+        SCOPED_TRACE(n);
+        Start(Noise(n, 3), false, false);
+        const ParameterBlock before = session.params.std0;
+        protocol::PushGET(session, TARGET_RAM, 0);
+        EXPECT_EQ(screen.lastStatus(), "Timeout-RS-232...");
+        EXPECT_EQ(0, std::memcmp(&before, &session.params.std0, sizeof before));
+    }
+}
+
+// A zero byte at the end of what has come may begin the sync word of a frame
+// still on its way.
+TEST_F(Garbage, FrameStartSplitAcrossArrivals) {
+    std::vector<uint8_t> noise = Noise(40, 9);
+    noise.back() = 0x00; // looks like a sync word's first byte, but the frame follows
+    Start(noise, true, true);
+    protocol::PushGET(session, TARGET_RAM, 0);
+    EXPECT_EQ(screen.lastStatus(), "Parameter-frame received! - Line Ok!");
+    EXPECT_EQ(session.params.std0.word[0], 1);
 }
 
 } // namespace

@@ -105,6 +105,22 @@ TEST_F(Recording, FileThatCannotBeWrittenEndsTheSeriesAtOnce) {
     EXPECT_EQ(screen.lastStatus(), protocol::kRecorderFileErrorText);
 }
 
+// A sensor that answers with garbage gives no samples: the series ends in
+// its time-out instead of waiting forever.
+TEST_F(Recording, GarbageRepliesEndTheSeriesAsTimeOut) {
+    StartScripted([](const sim::Frame&) {
+        sim::Output out;
+        out.bytes.assign(36, 0x5A);
+        return std::vector<sim::Output>{out};
+    });
+    const protocol::RecordingSetup setup = Setup(0, 0.1, 5);
+    clock.at(60.0, [&] { session.runState = RUN_STOPPED; }); // never reached with the mend
+    protocol::Record(session, setup);
+    EXPECT_EQ(session.runState, RUN_TIMEOUT);
+    EXPECT_EQ(screen.lastStatus(), "Data-Recorder error - rs232 timeout!");
+    EXPECT_EQ(Lines(setup.path).size(), 7u);
+}
+
 // A file that fails while the series runs (a full disk) ends the series as
 // stopped: a SEND afterwards must not ask a loop that is not there for a
 // measurement.

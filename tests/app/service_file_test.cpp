@@ -1,0 +1,76 @@
+// The service technician's own setting, the recorder increment that reveals
+// the calibration controls, is read from service.conf in the user's
+// configuration folder; a named pipe or a folder there is never waited on
+// (the program would not start) and counts as no setting.
+#include "support/fifo.h"
+#include "support/program_fixture.h"
+
+#include "ui/controls.h"
+#include "ui/ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace {
+
+using namespace kvor;
+using namespace kvor::ui;
+
+class ServiceFile : public ProgramTest {
+  protected:
+    void SetUp() override {
+        hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+        ASSERT_TRUE(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        ASSERT_TRUE(QDir().mkpath(config_.filePath("K-VOR-MX-Reruz")));
+        ProgramTest::SetUp();
+    }
+    void TearDown() override {
+        ProgramTest::TearDown();
+        if (hadConfigHome_)
+            qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    std::string serviceFile() const {
+        return config_.filePath("K-VOR-MX-Reruz/service.conf").toStdString();
+    }
+    // Whether the increment 1234 s reveals the calibration controls.
+    bool Reveals1234() {
+        program->SetDefaults();
+        SetCtrlVal(RECORDER, REC_NUMinctime, 1234.0);
+        CallCtrlCallback(RECORDER, REC_NUMinctime, EVENT_VAL_CHANGED);
+        return GetCtrlVisible(CALIB, CALIB_WriteXFLASH);
+    }
+
+  private:
+    QTemporaryDir config_;
+    bool hadConfigHome_ = false;
+    QByteArray savedConfigHome_;
+};
+
+TEST_F(ServiceFile, ARegularFileGivesTheIncrement) {
+    QFile file(QString::fromStdString(serviceFile()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nunlock-increment=1234\n");
+    file.close();
+    Restart();
+    EXPECT_TRUE(Reveals1234());
+}
+
+TEST_F(ServiceFile, AnythingElseIsNoSettingAndNeverWaitedOn) {
+    for (const NotAFile& thing : kNotRegularFiles) {
+        SCOPED_TRACE(thing.what);
+        const PlacedNotAFile placed(thing, serviceFile());
+        ASSERT_TRUE(placed.ok());
+        EXPECT_TRUE(ReturnsWithoutWaiting(placed.path(), [&] { Restart(); }));
+        EXPECT_FALSE(Reveals1234());
+        EXPECT_TRUE(placed.unchanged());
+    }
+}
+
+} // namespace
