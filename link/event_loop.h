@@ -17,6 +17,12 @@ class EventLoop {
     // therefore never spin a core and still see a reply within a millisecond
     // of its arrival.
     virtual void processSystemEvents() = 0;
+    // Processes everything pending; when nothing is pending, sleeps until
+    // the next event or the deadline (monotonic seconds), whichever comes
+    // first. A deadline already past processes what is pending without
+    // waiting. The waits for the sensor sleep on it instead of waking every
+    // few milliseconds.
+    virtual void waitForEvents(double deadline) = 0;
     // Monotonic seconds.
     virtual double timer() const = 0;
     // A plain pause: nothing is processed meanwhile.

@@ -36,6 +36,10 @@ class Port {
     // Reads at most n waiting bytes; result: bytes read.
     virtual int read(uint8_t* data, int n) = 0;
     virtual int bytesWaiting() = 0;
+    // The reader needs at least this many bytes before it can act: a port
+    // that can may hold its bytes-arrived notification until they are there
+    // (or until a flush). Only a hint; every port may notify earlier.
+    virtual void setReadThreshold(int /*bytes*/) {}
     virtual void flushInput() = 0;
     virtual void flushOutput() = 0;
     // Called from the event processing of the one thread whenever bytes have

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace kvor::link {
@@ -17,11 +18,14 @@ QtEventLoop::QtEventLoop() {
     wake_.setTimerType(Qt::PreciseTimer);
 }
 
-void QtEventLoop::processSystemEvents() {
+void QtEventLoop::processSystemEvents() { waitForEvents(timer() + kLongestWaitMs / 1000.0); }
+
+void QtEventLoop::waitForEvents(double deadline) {
     // The single-shot timer bounds the wait; any other event (bytes on the
     // serial line, input, repaints) ends it at once.
     QCoreApplication::sendPostedEvents();
-    wake_.start(kLongestWaitMs);
+    const double left = deadline - timer();
+    wake_.start(left > 0 ? int(std::ceil(left * 1000.0)) : 0);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     wake_.stop();
 }

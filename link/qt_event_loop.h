@@ -14,6 +14,7 @@ class QtEventLoop : public EventLoop {
     QtEventLoop();
 
     void processSystemEvents() override;
+    void waitForEvents(double deadline) override;
     double timer() const override;
     void delay(double seconds) override;
     int run() override;
@@ -22,7 +23,7 @@ class QtEventLoop : public EventLoop {
 
   private:
     QElapsedTimer clock_;
-    QTimer wake_; // bounds the wait of processSystemEvents
+    QTimer wake_; // bounds the waits
     bool quitRequested_ = false;
     int quitCode_ = 0;
 };

@@ -4,13 +4,18 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <termios.h>
 #endif
 
 namespace kvor::link {
 
 namespace {
+
+constexpr qint64 kReadBufferSize = 4096;
 
 int ErrorCode(QSerialPort::SerialPortError e) {
     switch (e) {
@@ -66,7 +71,8 @@ class QtSerialPort : public Port {
         port_.setParity(QSerialPort::NoParity);
         port_.setStopBits(QSerialPort::OneStop);
         port_.setFlowControl(QSerialPort::NoFlowControl);
-        port_.setReadBufferSize(0);
+        // One receive buffer, reused: Qt reads into it what the wake-ups bring.
+        port_.setReadBufferSize(kReadBufferSize);
         if (!port_.open(QIODevice::ReadWrite)) {
             const int code = ErrorCode(port_.error());
             port_.clearError();
@@ -79,6 +85,7 @@ class QtSerialPort : public Port {
     void close() override {
         if (port_.isOpen()) port_.close();
         port_.clearError();
+        vmin_ = -1;
     }
 
     bool isOpen() const override { return port_.isOpen(); }
@@ -98,6 +105,26 @@ class QtSerialPort : public Port {
     }
 
     int bytesWaiting() override { return port_.isOpen() ? int(port_.bytesAvailable()) : 0; }
+
+    // The terminal's VMIN: with VTIME 0 the line discipline reports the
+    // device readable only once that many bytes are in, so a reply that comes
+    // a few bytes at a time wakes the program once instead of every few
+    // bytes. What Qt has read already counts.
+    void setReadThreshold(int bytes) override {
+#ifdef Q_OS_UNIX
+        if (!port_.isOpen()) return;
+        const int buffered = int(port_.bytesAvailable());
+        const int vmin = std::clamp(bytes - buffered, 1, 255);
+        if (vmin == vmin_) return;
+        termios t{};
+        if (::tcgetattr(int(port_.handle()), &t) != 0) return;
+        t.c_cc[VMIN] = cc_t(vmin);
+        t.c_cc[VTIME] = 0;
+        if (::tcsetattr(int(port_.handle()), TCSANOW, &t) == 0) vmin_ = vmin;
+#else
+        (void)bytes;
+#endif
+    }
 
     void flushInput() override {
         if (!port_.isOpen()) return;
@@ -128,6 +155,7 @@ class QtSerialPort : public Port {
     }
 
     QSerialPort port_;
+    int vmin_ = -1; // the VMIN set last; -1: Qt's own
     std::function<void()> arrived_;
     std::function<void()> lostCallback_;
     bool lost_ = false;

@@ -99,6 +99,10 @@ int SerialLink::ComRd(uint8_t* data, int n) {
 
 int SerialLink::GetInQLen() { return isOpen() ? port_->bytesWaiting() : 0; }
 
+void SerialLink::setReadThreshold(int bytes) {
+    if (isOpen()) port_->setReadThreshold(bytes);
+}
+
 void SerialLink::FlushInQ() {
     if (isOpen()) port_->flushInput();
 }

@@ -68,6 +68,8 @@ class SerialLink {
     int ComWrt(const uint8_t* data, int n);
     int ComRd(uint8_t* data, int n);
     int GetInQLen();
+    // The reader needs this many bytes before it can act (Port::setReadThreshold).
+    void setReadThreshold(int bytes);
     void FlushInQ();
     void FlushOutQ();
 

@@ -19,17 +19,35 @@ bool Rs232ModeTwo(const ParameterStore& params) {
     return params.std1.word[word::Rs232Mode] == 2 || params.cl1.word[word::Rs232Mode] == 2;
 }
 
-int RequestMeasurement(Session& s) {
-    s.channel.frameReady = 0;
+namespace {
+
+// Command 8 with the payload as it stands; "Line Ok!" once all 36 bytes
+// went out.
+Request MeasurementRequest() {
     Request request{CMD_MEASURE, 0, Expect::MeasurementFrame};
     request.forTheLoop = true;
-    const Outcome out = s.channel.exchange(request, [&](bool written) {
-        if (written) s.status("Line Ok!");
-    });
-    if (out.replied) return REPLY_MEASUREMENT;
+    return request;
+}
+
+void SendMeasurementRequest(Session& s) {
+    s.channel.frameReady = 0;
+    if (s.channel.send(MeasurementRequest())) s.status("Line Ok!");
+}
+
+// The wait for the measurement frame of the request just sent; on time-out
+// the loop ends.
+int AwaitMeasurement(Session& s) {
+    if (s.channel.waitFor(MeasurementRequest()).replied) return REPLY_MEASUREMENT;
     s.status("Timeout RS232-Line!");
     s.runState = RUN_STOPPED;
     return 0;
+}
+
+} // namespace
+
+int RequestMeasurement(Session& s) {
+    SendMeasurementRequest(s);
+    return AwaitMeasurement(s);
 }
 
 void PushSTOP(Session& s) {
@@ -47,24 +65,28 @@ void PushRUN(Session& s) {
     double t0 = s.loop.timer();
     RequestMeasurement(s);
     while (s.runState == RUN_RUNNING) {
-        if (ch.frameReady == 1) {
+        const bool arrived = ch.frameReady == 1;
+        if (arrived) {
             UnpackMeasurementFrame(ch.payload, s.live, s.params);
-            s.screen().drawMeasurement();
             ch.frameReady = 0;
             ch.flushBoth();
         }
-        // A measurement frame arrived, or another handler asks for the next.
+        // A measurement frame arrived, or another handler asks for the next:
+        // the next request goes out before anything is drawn, so that the
+        // line never stands idle while the screen is busy.
         if (ch.replyKind == REPLY_MEASUREMENT) {
             s.ParaToFrame(0);
             t0 = s.loop.timer();
             ch.send({CMD_MEASURE, 0, Expect::MeasurementFrame});
         }
+        if (arrived) s.screen().drawMeasurement();
         if (s.loop.timer() - t0 > link::kReplyTimeout) {
             s.status("Timeout RS232-Line!");
             s.runState = RUN_STOPPED;
             break;
         }
-        s.loop.processSystemEvents();
+        // Asleep until the reply (or STOP) comes, or just past the time-out.
+        s.loop.waitForEvents(t0 + link::kReplyTimeout + 0.001);
     }
     PushSTOP(s);
     ch.replyKind = REPLY_NONE;
@@ -104,14 +126,19 @@ int ReadVideoBlock(Session& s, int offset) {
 void PushVIDEO(Session& s) {
     s.screen().videoStarted();
     s.runState = RUN_RUNNING;
+    SendMeasurementRequest(s);
     while (s.runState == RUN_RUNNING) {
-        if (RequestMeasurement(s) == REPLY_MEASUREMENT) {
+        if (AwaitMeasurement(s) == REPLY_MEASUREMENT) {
             UnpackMeasurementFrame(s.channel.payload, s.live, s.params);
             s.link.SetReceiveNotification(false);
             s.channel.flushBoth();
             const bool whole = ReadVideoBlock(s, 0) && ReadVideoBlock(s, 64) &&
                                ReadVideoBlock(s, 128) && ReadVideoBlock(s, 192);
             s.link.SetReceiveNotification(true);
+            // What is pending (STOP among it) comes first; then the next
+            // request goes out before the profile is drawn.
+            s.loop.waitForEvents(s.loop.timer());
+            if (s.runState == RUN_RUNNING) SendMeasurementRequest(s);
             if (whole) s.screen().drawVideo();
         } else {
             s.runState = RUN_STOPPED;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr uint8_t kSyncLow = uint8_t(kSyncWord & 0xFF);
 constexpr uint8_t kEchoMarkLow = 0xAA;
+// A wait wakes this long after its time-out has passed, to see it passed.
+constexpr double kWakeAfterTimeout = 0.001;
 
 } // namespace
 
@@ -40,7 +42,10 @@ void Channel::OnSerialReceive(int events) {
     const int n = link_.ComRd(chunk, int(kBufferSize - pending_.size()));
     pending_.insert(pending_.end(), chunk, chunk + std::max(n, 0));
     alignOnSync();
-    if (int(pending_.size()) < kFrameSize) return; // the rest of the frame is on its way
+    if (int(pending_.size()) < kFrameSize) { // the rest of the frame is on its way
+        link_.setReadThreshold(kFrameSize - int(pending_.size()));
+        return;
+    }
     std::copy_n(pending_.begin(), kFrameSize, rx_.begin());
     replyKind = ParseResponseFrame(rx_.data(), payload);
     frameReady = 1;
@@ -50,6 +55,7 @@ void Channel::OnSerialReceive(int events) {
 void Channel::flushInput() {
     pending_.clear();
     link_.FlushInQ();
+    link_.setReadThreshold(kFrameSize);
 }
 
 void Channel::flushBoth() {
@@ -65,6 +71,7 @@ bool Channel::send(const Request& request) {
     if (!request.prebuilt)
         BuildCommandFrame(payload, request.command, request.argument, tx_.data());
     replyKind = REPLY_NONE;
+    link_.setReadThreshold(request.expect == Expect::RawBytes ? request.rawBytes : kFrameSize);
     return link_.ComWrt(tx_.data(), kFrameSize) == kFrameSize;
 }
 
@@ -88,10 +95,15 @@ Outcome Channel::waitFor(const Request& request) {
             return out;
         }
         if (loop_.timer() - t0 > link::kReplyTimeout || loop_.quitRequested()) {
+            // What came of a short reply is read too: a port holding its
+            // notification for a whole reply lets go of it now.
+            link_.setReadThreshold(1);
+            loop_.waitForEvents(loop_.timer());
             out.replied = arrived(request, &out.waiting);
             return out;
         }
-        loop_.processSystemEvents();
+        // Asleep until bytes come, or just past the time-out.
+        loop_.waitForEvents(t0 + link::kReplyTimeout + kWakeAfterTimeout);
     }
 }
 

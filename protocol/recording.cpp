@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kvor::protocol {
 
 using namespace core;
@@ -117,21 +120,34 @@ void Record(Session& s, const RecordingSetup& setup) {
     const double increment = polled ? setup.increment : kTriggeredIncrement;
     const int samples = polled ? setup.samples : kMaxRecorderSamples;
     const double t0 = s.loop.timer();
-    double lastStep = t0;
+    // Step k (from 1) is due at t0 + k * increment: the increment is the
+    // series' period, whatever each step's exchange takes, so that sample k
+    // of the file belongs to time k * increment as its header says. A step
+    // that comes late is taken at once, and so are those overdue after it,
+    // until the series is back on its schedule.
+    int step = 0;
+    double due = t0 + increment;
     s.runState = RUN_RUNNING;
     s.channel.frameReady = 0;
     s.channel.replyKind = REPLY_NONE;
     int count = 0;
     while (s.runState == RUN_RUNNING && file.ok()) {
-        if (s.loop.timer() - lastStep >= increment) {
-            lastStep = s.loop.timer();
+        if (s.loop.timer() >= due) {
             if (const char* text = StepText(setup.mode)) screen.recorderBox(text);
             if (setup.mode == 0) RequestSample(s);
             if (s.channel.replyKind == REPLY_RECORDER) StoreSample(s, file, count);
+            ++step;
+            due = t0 + (step + 1) * increment;
         }
-        screen.recordDuration((long long)(s.loop.timer() - t0));
-        if (count >= samples || count >= kMaxRecorderSamples) s.runState = RUN_COMPLETED;
-        s.loop.processSystemEvents();
+        const double elapsed = s.loop.timer() - t0;
+        screen.recordDuration((long long)elapsed);
+        if (count >= samples || count >= kMaxRecorderSamples) {
+            s.runState = RUN_COMPLETED;
+            break;
+        }
+        // Asleep until the next step, the next second of the duration shown,
+        // or an event (a recorder frame, STOP).
+        s.loop.waitForEvents(std::min(due, t0 + std::floor(elapsed) + 1.0));
     }
     file.close();
     s.channel.replyKind = REPLY_NONE;

@@ -1,6 +1,7 @@
 #include "protocol/table_write.h"
 
 #include <string>
+#include <vector>
 
 namespace kvor::protocol {
 
@@ -49,33 +50,50 @@ int ClearXFLASH(Session& s) {
     return out.replied ? 1 : 0;
 }
 
-void WriteXFLASH(Session& s, int offset, int page) {
-    if (page < kFirstPage || page > 9 || offset < 0 || offset > kLastOffset) return;
-    const int progress = (page - kFirstPage) * kPageWords + offset;
+namespace {
 
+struct TableFrame {
+    int offset, page;
+    int progress() const { return (page - kFirstPage) * kPageWords + offset; }
+};
+
+// The acknowledgement: offset and page the sensor says it wrote.
+struct Acknowledgement {
+    bool replied = false;
+    uint16_t offset = 0, page = 0;
+};
+
+void SendTableFrame(Session& s, const TableFrame& f) {
     // Data words 9..14 are not written: they keep what the previous frame
     // in the buffer held.
     uint8_t* tx = s.channel.txBuffer();
-    PutFrameHead(tx, CMD_XFLASH_WRITE, offset);
-    PutWord(tx, 3, uint16_t(page));
+    PutFrameHead(tx, CMD_XFLASH_WRITE, f.offset);
+    PutWord(tx, 3, uint16_t(f.page));
     for (int k = 0; k < kWordsPerFrame; ++k)
-        PutWord(tx, 4 + k, s.linearisationTable[size_t(progress + k)]);
-    const Outcome out = s.channel.exchange(Prebuilt(CMD_XFLASH_WRITE, offset));
+        PutWord(tx, 4 + k, s.linearisationTable[size_t(f.progress() + k)]);
+    s.channel.send(Prebuilt(CMD_XFLASH_WRITE, f.offset));
+}
 
-    if (!out.replied) {
-        // The payload still holds an earlier reply, which must not count as
-        // the acknowledgement of the last frame.
+Acknowledgement AwaitTableFrame(Session& s, const TableFrame& f) {
+    const Outcome out = s.channel.waitFor(Prebuilt(CMD_XFLASH_WRITE, f.offset));
+    s.channel.frameReady = 0;
+    // On a time-out the payload still holds an earlier reply, which must not
+    // count as the acknowledgement of this frame.
+    if (!out.replied) return {};
+    return {true, s.channel.payload.word[0], s.channel.payload.word[1]};
+}
+
+void ShowTableFrame(Session& s, const TableFrame& f, const Acknowledgement& ack) {
+    const int progress = f.progress();
+    if (!ack.replied) {
         s.setStatusText("Timeout-RS-232...");
         s.screen().drawTableBar(progress, false);
         s.showStatus();
         return;
     }
     s.screen().showTableProgress(progress);
-    const uint16_t offsetWritten = s.channel.payload.word[0];
-    const uint16_t pageWritten = s.channel.payload.word[1];
-    if (pageWritten >= kFirstPage && pageWritten <= 9)
-        s.setStatusText(PageWrittenText(pageWritten));
-    if (offsetWritten == kLastOffset && pageWritten == LastPage(s.identity)) {
+    if (ack.page >= kFirstPage && ack.page <= 9) s.setStatusText(PageWrittenText(ack.page));
+    if (ack.offset == kLastOffset && ack.page == LastPage(s.identity)) {
         s.screen().drawTableBar(s.identity.tableSpan, true);
         s.status("X-FLASH Data successfully written!");
     } else {
@@ -84,13 +102,30 @@ void WriteXFLASH(Session& s, int offset, int page) {
     }
 }
 
+} // namespace
+
+void WriteXFLASH(Session& s, int offset, int page) {
+    if (page < kFirstPage || page > 9 || offset < 0 || offset > kLastOffset) return;
+    const TableFrame frame{offset, page};
+    SendTableFrame(s, frame);
+    ShowTableFrame(s, frame, AwaitTableFrame(s, frame));
+}
+
 void WriteLinearisationTable(Session& s) {
     ClearXFLASH(s);
     s.screen().prepareTableBar(s.identity.pixelCount);
-    const int lastPage = LastPage(s.identity);
-    for (int page = kFirstPage; page <= lastPage; ++page)
+    std::vector<TableFrame> frames;
+    for (int page = kFirstPage; page <= LastPage(s.identity); ++page)
         for (int offset = 0; offset <= kLastOffset; offset += kWordsPerFrame)
-            WriteXFLASH(s, offset, page);
+            frames.push_back({offset, page});
+    // Each acknowledgement is followed by the next frame at once; the
+    // progress of the frame acknowledged shows while the next is on the line.
+    SendTableFrame(s, frames.front());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Acknowledgement ack = AwaitTableFrame(s, frames[i]);
+        if (i + 1 < frames.size()) SendTableFrame(s, frames[i + 1]);
+        ShowTableFrame(s, frames[i], ack);
+    }
 }
 
 } // namespace kvor::protocol

@@ -27,6 +27,14 @@ void VirtualEventLoop::delay(double seconds) {
 
 void VirtualEventLoop::processSystemEvents() { process(kLongestWait); }
 
+void VirtualEventLoop::waitForEvents(double deadline) {
+    // Rounded up, and a nanosecond at least: a wait for a deadline still
+    // ahead always ends with the clock at or past it.
+    if (!(deadline > timer())) return process(Duration{0});
+    const Duration end = Duration(std::llround(std::ceil(std::min(deadline, 9.0e9) * 1e9)));
+    process(std::max(Duration{1}, end - now_));
+}
+
 void VirtualEventLoop::process(Duration longestWait) {
     if (idleHook_) {
         const Task hook = idleHook_; // the hook may replace itself

@@ -36,6 +36,10 @@ class VirtualEventLoop final : public link::EventLoop {
     // the clock to the next task, but by kLongestWait at most, and runs what
     // is due then.
     void processSystemEvents() override;
+    // Runs the idle hook and what is due; when nothing is, moves the clock to
+    // the next task or the deadline, whichever comes first, and runs what is
+    // due then.
+    void waitForEvents(double deadline) override;
     // Virtual seconds, from 0.
     double timer() const override;
     // Moves the clock on and runs nothing: what becomes due meanwhile waits

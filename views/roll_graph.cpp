@@ -91,7 +91,7 @@ bool RollGraph::outside(int upperBand, int lowerBand) const {
     return s_.live.measValue > upperBand || s_.live.measValue < lowerBand;
 }
 
-void RollGraph::storeAndPlot(const Sample& s, Window zoom, int pixels) {
+void RollGraph::store(const Sample& s, const Shown& shown) {
     double* newest = history_.data() + kRollTraces * (kRollSamples - 1);
     newest[0] = s.upper;
     newest[1] = s.lower;
@@ -99,21 +99,32 @@ void RollGraph::storeAndPlot(const Sample& s, Window zoom, int pixels) {
     newest[3] = s_.live.measValue;
     newest[4] = s.analog.b;
     newest[5] = s.analog.a;
+    shown_ = shown;
+}
 
+void RollGraph::show() {
+    if (!shown_) return;
+    const Shown& s = *shown_;
+    if (s.standard) {
+        WriteToleranceReadOuts(s.slope, s.upperTol, s.lowerTol);
+        ColourValueReadOuts(s.outside);
+    } else {
+        SetCtrlBgColor(PANEL, MAIN_NUMValueMm, ToleranceColour(s.outside));
+    }
     GraphWidget* roll = Graph(PANEL, MAIN_GRAPHRaw);
     if (!roll) return;
     roll->setStripChart(kRollTraces, kRollSamples + 1);
     roll->setStripReversed(true);
     if (GetCtrlInt(PANEL, MAIN_TOGGButtonZoom))
-        roll->setAxisRange(GraphWidget::LeftYAxis, zoom.lower, zoom.upper);
+        roll->setAxisRange(GraphWidget::LeftYAxis, s.zoom.lower, s.zoom.upper);
     else
-        roll->setAxisRange(GraphWidget::LeftYAxis, 0, pixels);
+        roll->setAxisRange(GraphWidget::LeftYAxis, 0, s.pixels);
     for (int t = 0; t < kRollTraces; ++t)
         roll->setTraceColor(t + 1, QColor(QRgb(kTraceColours[t])));
     roll->plotStrip(history_.data(), kRollSamples);
 }
 
-void RollGraph::PlotRAWGraphV303() {
+void RollGraph::sampleV303() {
     const ParameterBlock& p0 = s_.params.std0;
     const int pixels = s_.identity.pixelCount;
     const AnalogTraces analog = analogOutTraces(p0.word[word::AnalogOutMode], pixels);
@@ -121,17 +132,17 @@ void RollGraph::PlotRAWGraphV303() {
     const bool fromSensor = hw == 1 || hw == 3;
     const int upperTol = fromSensor ? s_.live.hwTolerance : p0.word[word::UpperTolerance];
     const int lowerTol = fromSensor ? s_.live.hwTolerance : p0.word[word::LowerTolerance];
-    WriteToleranceReadOuts(Get32(s_.params.std1, word::UmSlope), upperTol, lowerTol);
     const int teach = p0.word[word::TeachValue];
     int upperBand = int16_t(teach + upperTol), lowerBand = int16_t(teach - lowerTol);
     Window zoom = zoomWindow(teach, upperTol, lowerTol, s_.live.measValue);
     shiftHistory();
     Limit(upperBand, lowerBand, zoom.upper, zoom.lower, pixels);
-    ColourValueReadOuts(outside(upperBand, lowerBand));
-    storeAndPlot({upperBand, lowerBand, int16_t(teach), analog}, zoom, pixels);
+    store({upperBand, lowerBand, int16_t(teach), analog},
+          {true, Get32(s_.params.std1, word::UmSlope), upperTol, lowerTol,
+           outside(upperBand, lowerBand), zoom, pixels});
 }
 
-void RollGraph::PlotRAWGraphCL() {
+void RollGraph::sampleCL() {
     const ParameterBlock& p0 = s_.params.cl0;
     const int pixels = s_.identity.pixelCount;
     const AnalogTraces analog = analogOutTraces(p0.word[word::AnalogOutMode], pixels);
@@ -142,15 +153,30 @@ void RollGraph::PlotRAWGraphCL() {
     if (upperBand > pixels) upperBand = pixels;
     Window zoom = zoomWindow(teach, upperTol, lowerTol, s_.live.measValue);
     Limit(upperBand, lowerBand, zoom.upper, zoom.lower, pixels);
-    SetCtrlBgColor(PANEL, MAIN_NUMValueMm, ToleranceColour(outside(upperBand, lowerBand)));
-    storeAndPlot({upperBand, lowerBand, int16_t(teach), analog}, zoom, pixels);
+    store({upperBand, lowerBand, int16_t(teach), analog},
+          {false, 0, upperTol, lowerTol, outside(upperBand, lowerBand), zoom, pixels});
+}
+
+void RollGraph::PlotRAWGraphV303() {
+    sampleV303();
+    show();
+}
+
+void RollGraph::PlotRAWGraphCL() {
+    sampleCL();
+    show();
+}
+
+void RollGraph::addSample() {
+    if (s_.identity.evaluationFamily == 3)
+        sampleCL();
+    else
+        sampleV303();
 }
 
 void RollGraph::plot() {
-    if (s_.identity.evaluationFamily == 3)
-        PlotRAWGraphCL();
-    else
-        PlotRAWGraphV303();
+    addSample();
+    show();
 }
 
 } // namespace kvor::views

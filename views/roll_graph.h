@@ -6,6 +6,7 @@
 #include "protocol/session.h"
 
 #include <array>
+#include <optional>
 
 namespace kvor::views {
 
@@ -26,6 +27,10 @@ class RollGraph {
     void PlotRAWGraphCL();
     // The one of the two for the connected sensor's evaluation family.
     void plot();
+    // plot() in two halves: every frame goes into the history at once, and
+    // the strip chart with its read-outs shows the newest at display rate.
+    void addSample();
+    void show();
 
     // The last 100 samples of the six traces, interleaved sample by sample;
     // the newest sample is 594..599.
@@ -42,15 +47,27 @@ class RollGraph {
         int upper, lower, teach;
         AnalogTraces analog;
     };
+    // What the newest sample shows besides the traces.
+    struct Shown {
+        bool standard;          // the tolerance read-outs too (standard layout)
+        uint32_t slope;         // um-Slope for the tolerance read-outs
+        int upperTol, lowerTol; // in pixels
+        bool outside;           // the value outside the tolerance band
+        Window zoom;
+        int pixels;
+    };
 
     AnalogTraces analogOutTraces(uint16_t mode, int pixels) const;
     static Window zoomWindow(int teach, int upperTol, int lowerTol, int meas);
     void shiftHistory();
-    void storeAndPlot(const Sample& sample, Window zoom, int pixels);
+    void sampleV303();
+    void sampleCL();
+    void store(const Sample& sample, const Shown& shown);
     bool outside(int upperBand, int lowerBand) const;
 
     protocol::Session& s_;
     std::array<double, kRollSamples * kRollTraces> history_{};
+    std::optional<Shown> shown_;
 };
 
 } // namespace kvor::views

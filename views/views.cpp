@@ -12,6 +12,8 @@ using namespace ui;
 
 namespace {
 
+constexpr int kDrawIntervalMs = 16;
+
 constexpr const char* kEdgeLabels[] = {"LEFT-EDGE", "RIGHT-EDGE", "WIDTH"};
 constexpr const char* kPeakLabels[] = {"LEFT-PEAK", "RIGHT-PEAK", "PEAK-TO-PEAK"};
 
@@ -35,6 +37,9 @@ Views::Views(protocol::Session& s, Paths p)
     dialog.registerHandlers();
     InstallHelp(session.identity);
     session.setScreen(this);
+    drawTimer_.setSingleShot(true);
+    drawTimer_.setInterval(kDrawIntervalMs);
+    QObject::connect(&drawTimer_, &QTimer::timeout, &drawTimer_, [this] { drawNow(); });
 }
 
 Views::~Views() {
@@ -169,21 +174,37 @@ void Views::videoStarted() {
 }
 
 void Views::acquisitionStopped() {
+    drawNow();
     SetCtrlDimmed(PANEL, MAIN_BTNRun, false);
     SetCtrlDimmed(PANEL, MAIN_BTNVideo, false);
     SetCtrlDimmed(PARA2, PARA2_ButtonTeach, false);
 }
 
 void Views::drawMeasurement() {
-    live.drawBar();
-    roll.plot();
+    roll.addSample();
+    barPending_ = rollPending_ = true;
+    drawSoon();
 }
 
 void Views::drawVideo() {
-    profiles.setVideoXRange(session.identity.pixelCount);
-    live.drawBar();
-    profiles.setVideoYRange(session.identity.videoFullScale);
-    profiles.PlotVIDEOCurve();
+    barPending_ = videoPending_ = true;
+    drawSoon();
+}
+
+void Views::drawSoon() {
+    if (!drawTimer_.isActive()) drawTimer_.start();
+}
+
+void Views::drawNow() {
+    drawTimer_.stop();
+    if (videoPending_) profiles.setVideoXRange(session.identity.pixelCount);
+    if (barPending_) live.drawBar();
+    if (rollPending_) roll.show();
+    if (videoPending_) {
+        profiles.setVideoYRange(session.identity.videoFullScale);
+        profiles.PlotVIDEOCurve();
+    }
+    barPending_ = rollPending_ = videoPending_ = false;
 }
 
 void Views::moveTeachCursor(uint16_t teachValue) { bar.moveCursor(1, teachValue, 0.75); }
@@ -198,7 +219,10 @@ void Views::showTableProgress(int index) { SetCtrlVal(PANEL, MAIN_NUMMax, index)
 
 // --- Data recorder ----------------------------------------------------------------
 
-void Views::recordingDimmed(bool dimmed) { recorder.recordingDimmed(dimmed); }
+void Views::recordingDimmed(bool dimmed) {
+    if (!dimmed) drawNow(); // the series is over: its last sample shows
+    recorder.recordingDimmed(dimmed);
+}
 
 void Views::recordingStarted(const std::string& date, const std::string& time) {
     recorder.recordingStarted(date, time);
@@ -212,6 +236,9 @@ void Views::recorderCounter(int samples) { recorder.showCounter(samples); }
 
 void Views::recordDuration(long long seconds) { ShowRecordDuration(seconds); }
 
-void Views::drawSample() { live.drawBar(); }
+void Views::drawSample() {
+    barPending_ = true;
+    drawSoon();
+}
 
 } // namespace kvor::views

@@ -17,6 +17,8 @@
 #include "views/recorder_page.h"
 #include "views/roll_graph.h"
 
+#include <QTimer>
+
 namespace kvor::views {
 
 class Views : public protocol::Screen {
@@ -87,6 +89,17 @@ class Views : public protocol::Screen {
     void recorderCounter(int samples) override;
     void recordDuration(long long seconds) override;
     void drawSample() override;
+
+    // Draws what the last frames left to draw, now.
+    void drawNow();
+
+  private:
+    // Drawing at display rate: every frame updates the data at once, and
+    // the widgets show the newest at most about 60 times a second, so that
+    // painting never limits the frame rate.
+    void drawSoon();
+    QTimer drawTimer_;
+    bool barPending_ = false, rollPending_ = false, videoPending_ = false;
 };
 
 } // namespace kvor::views

@@ -207,7 +207,7 @@ TEST_F(Acquisition, UnansweredTeachEndsRunUnansweredResetDoesNot) {
             EXPECT_LT(clock.timer() - start, 2.0);
             EXPECT_TRUE(screen.called("status Timeout RS232-Line!"));
         } else {
-            EXPECT_GE(clock.timer() - start, 3.0);
+            EXPECT_GE(clock.timer() - start, 3.0 - 1e-9);
             EXPECT_TRUE(screen.called("status Timeout-RS-232..."));
             EXPECT_FALSE(screen.called("status Timeout RS232-Line!"));
         }

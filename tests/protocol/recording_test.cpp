@@ -60,6 +60,38 @@ TEST_F(Recording, PolledSeriesTakesItsSamplesAtTheIncrement) {
     EXPECT_EQ(session.runState, RUN_COMPLETED);
 }
 
+// The increment is the series' period: sample k is asked for at k times the
+// increment however long each reply takes, so the lateness of one sample
+// never adds up. A sample that comes late is taken at once, and the series
+// catches up with its schedule.
+TEST_F(Recording, PolledSamplesKeepToTheirScheduleAndCatchUpAfterALateReply) {
+    std::vector<double> asked;
+    StartScripted([&](const sim::Frame& f) {
+        if (Code(f) != CMD_RECORDER) return std::vector<sim::Output>{Reply(Code(f))};
+        asked.push_back(clock.timer());
+        const double delay = asked.size() == 10 ? 0.025 : 0.004; // the 10th is late
+        return std::vector<sim::Output>{Reply(CMD_RECORDER, {}, delay)};
+    });
+    const double t0 = clock.timer();
+    const protocol::RecordingSetup setup = Setup(0, 0.01, 500);
+    protocol::Record(session, setup);
+
+    ASSERT_EQ(asked.size(), 500u);
+    EXPECT_EQ(Lines(setup.path).size(), 7u + 500u);
+    // Each sample at its point of the schedule, or at once when the previous
+    // reply came after that point (samples 11 to 13).
+    int overdue = 0;
+    for (size_t k = 0; k < asked.size(); ++k) {
+        SCOPED_TRACE("sample " + std::to_string(k + 1));
+        const double due = t0 + double(k + 1) * 0.01;
+        const double previousReply = k == 0 ? t0 : asked[k - 1] + (k == 10 ? 0.025 : 0.004);
+        EXPECT_NEAR(asked[k], std::max(due, previousReply), 0.0002);
+        overdue += previousReply > due;
+    }
+    EXPECT_EQ(overdue, 3);
+    EXPECT_NEAR((asked.back() - asked.front()) / 499.0, 0.01, 0.01 * 0.002);
+}
+
 // In mode 1 the sensor sends a frame on each external trigger; the PC only
 // listens, and the header says 0 and 32000.
 TEST_F(Recording, TriggeredSeriesTakesWhatTheSensorSends) {
