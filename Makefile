@@ -24,7 +24,7 @@ FUZZ_SECONDS ?= 600
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps configure build run test check format bench soak deps-fuzz test-asan fuzz clean
+.PHONY: all deps configure build run test check format bench bench-line soak deps-fuzz test-asan fuzz clean
 
 all: build
 
@@ -66,7 +66,18 @@ check: build
 format: deps
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-bench: build
+# The program against the line's limit and a minimal reference client, with
+# the whole program's CPU, start time and memory over MINUTES of RUN (default
+# 1): one table. Without a display it runs under Xvfb when there is one, else
+# offscreen.
+bench: configure
+	cmake --build $(BUILDDIR) -j $(JOBS) --target kvor-perf
+	$(if $(DISPLAY),,$(if $(shell command -v xvfb-run),xvfb-run -a)) \
+	  $(BUILDDIR)/bench/kvor-perf --minutes $(or $(MINUTES),1)
+
+# How closely the simulated sensor alone keeps the line's pace (Google Benchmark).
+bench-line: configure
+	cmake --build $(BUILDDIR) -j $(JOBS) --target kvor-bench
 	$(BUILDDIR)/bench/kvor-bench
 
 # RUN, VIDEO and recordings with random faults against the simulated sensor

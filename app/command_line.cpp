@@ -61,6 +61,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 cl.error = "--settings needs a file name";
             else
                 cl.settingsFile = value;
+        } else if (Is(a, "--trace")) {
+            if (!TakeValue(args, i, "--trace", &value) || value.empty())
+                cl.error = "--trace needs a file name";
+            else
+                cl.traceFile = value;
         } else if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
             cl.simulate = true;
             if (a.size() > 10) cl.simulateOptions = a.substr(11);
@@ -83,8 +88,13 @@ std::string UsageText() {
            "  --simulate[=KEY=VAL,...]\n"
            "                        start a simulated sensor and connect to it, whatever\n"
            "                        COM port the settings name (keys: see kvor-sim --help)\n"
+           "  --trace FILE          append every frame in and out to FILE, one line each\n"
            "  --version             print the version and exit\n"
-           "  --help                print this help and exit\n";
+           "  --help                print this help and exit\n"
+           "\n"
+           "kvor-mx-reruz COMMAND [OPTIONS] runs one operation without a window (identify,\n"
+           "get, send, measure, video, teach, reset, flash, record, baud); the list with an\n"
+           "example each: kvor-mx-reruz identify --help, or any command with --help.\n";
 }
 
 } // namespace kvor::app

@@ -10,6 +10,7 @@ namespace kvor::app {
 struct CommandLine {
     std::vector<std::pair<int, std::string>> ports; // --port N=DEVICE
     std::string settingsFile;                       // --settings FILE
+    std::string traceFile;                          // --trace FILE
     bool simulate = false;                          // --simulate[=KEY=VAL,...]
     std::string simulateOptions;
     bool version = false, help = false;

@@ -2,6 +2,8 @@
 #include "app/close_signals.h"
 #include "app/command_line.h"
 #include "app/program.h"
+#include "cli/headless.h"
+#include "cli/invocation.h"
 #include "sim/pty_server.h"
 #include "sim/sim_options.h"
 
@@ -47,6 +49,8 @@ void StartupMessage(QtMsgType type, const QMessageLogContext&, const QString&) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A command first: one operation without a window (no display needed).
+    if (argc > 1 && cli::IsCommand(argv[1])) return cli::RunHeadless(argc, argv);
     const app::CommandLine cl = app::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
     if (!cl.error.empty()) {
         std::fprintf(stderr, "kvor-mx-reruz: %s\n\n%s", cl.error.c_str(), app::UsageText().c_str());
@@ -93,6 +97,12 @@ int main(int argc, char** argv) {
         }
         options.simulatedDevice = simulator->slavePath();
     }
+    const std::string traceFile = cl.traceFile;
     app::Program program(std::move(options));
+    if (!traceFile.empty() &&
+        !program.trace.open(traceFile, program.session.channel, program.loop)) {
+        std::fprintf(stderr, "kvor-mx-reruz: cannot write the trace file %s\n", traceFile.c_str());
+        return 5;
+    }
     return program.Run();
 }

@@ -7,6 +7,7 @@
 #include "link/port.h"
 #include "link/serial_link.h"
 #include "protocol/session.h"
+#include "protocol/traffic_log.h"
 #include "views/views.h"
 
 #include <memory>
@@ -56,6 +57,7 @@ class Program {
     link::SerialLink link;
     protocol::Session session;
     views::Views views;
+    protocol::TraceFile trace; // --trace: every frame in and out
 };
 
 } // namespace kvor::app

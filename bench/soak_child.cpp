@@ -6,6 +6,7 @@
 #include "bench/soak.h"
 
 #include "app/program.h"
+#include "bench/program_harness.h"
 #include "protocol/identification.h"
 #include "protocol/screen.h"
 #include "sim/pty_server.h"
@@ -75,65 +76,25 @@ namespace {
 
 // Passes everything the sequences report on to the program's views and counts
 // the frames drawn.
-class CountingScreen : public protocol::Screen {
+class CountingScreen : public bench::ForwardingScreen {
   public:
-    CountingScreen(protocol::Screen& views, Counts& counts) : v_(views), c_(counts) {}
+    CountingScreen(protocol::Screen& views, Counts& counts) : ForwardingScreen(views), c_(counts) {}
 
-    void showStatus(const std::string& t) override { v_.showStatus(t); }
-    void showDialogStatus(const std::string& t) override { v_.showDialogStatus(t); }
-    void showComPort(int port) override { v_.showComPort(port); }
-    void baudRateChanged() override { v_.baudRateChanged(); }
-    void message(const std::string& title, const std::string& t) override { v_.message(title, t); }
-    void dimmButtons(bool d) override { v_.dimmButtons(d); }
-    void setSendDimmed(bool d) override { v_.setSendDimmed(d); }
-    void echoFailed() override { v_.echoFailed(); }
-    void setProfileAxes(uint16_t pixels) override { v_.setProfileAxes(pixels); }
-    void applyCatalogueRow(const core::CatalogueEntry& row) override { v_.applyCatalogueRow(row); }
-    void showNoModelInformation() override { v_.showNoModelInformation(); }
-    void setEvaluationLabels(bool peak) override { v_.setEvaluationLabels(peak); }
-    void setTriggerItemThree(const char* label) override { v_.setTriggerItemThree(label); }
-    void readPages(core::Layout layout) override { v_.readPages(layout); }
-    void fillPages(core::Layout layout) override { v_.fillPages(layout); }
-    void showMemoryTarget(int target) override { v_.showMemoryTarget(target); }
-    void runStarted() override { v_.runStarted(); }
-    void videoStarted() override { v_.videoStarted(); }
-    void acquisitionStopped() override { v_.acquisitionStopped(); }
     void drawMeasurement() override {
         ++c_.measurements;
-        v_.drawMeasurement();
+        ForwardingScreen::drawMeasurement();
     }
     void drawVideo() override {
         ++c_.videoProfiles;
-        v_.drawVideo();
+        ForwardingScreen::drawVideo();
     }
-    void moveTeachCursor(uint16_t teach) override { v_.moveTeachCursor(teach); }
-    void prepareTableBar(double xMax) override { v_.prepareTableBar(xMax); }
-    void drawTableBar(double x, bool complete) override { v_.drawTableBar(x, complete); }
-    void showTableProgress(int index) override { v_.showTableProgress(index); }
-    void recordingDimmed(bool d) override { v_.recordingDimmed(d); }
-    void recordingStarted(const std::string& date, const std::string& time) override {
-        v_.recordingStarted(date, time);
-    }
-    void recorderBox(const std::string& t) override { v_.recorderBox(t); }
-    void recorderBoxStyle(const protocol::BoxStyle& style) override { v_.recorderBoxStyle(style); }
-    void recorderCounter(int n) override { v_.recorderCounter(n); }
-    void recordDuration(long long seconds) override { v_.recordDuration(seconds); }
     void drawSample() override {
         ++c_.samples;
-        v_.drawSample();
+        ForwardingScreen::drawSample();
     }
 
   private:
-    protocol::Screen& v_;
     Counts& c_;
-};
-
-// Answers every pop-up as a patient technician would: yes, and no file.
-class Popups : public PopupResponder {
-  public:
-    void message(const std::string&, const std::string&) override {}
-    bool confirm(const std::string&, const std::string&) override { return true; }
-    int fileSelect(const FileSelectRequest&, std::string*) override { return FILE_CANCELLED; }
 };
 
 // --- The soak ------------------------------------------------------------------
@@ -201,7 +162,7 @@ class Soak {
     std::mt19937 rng_;
     std::string dir_;
     Counts counts_;
-    Popups popups_;
+    bench::SilentPopups popups_;
     std::unique_ptr<sim::PtyServer> server_;
     std::unique_ptr<app::Program> program_;
     sim::SimFaults faults_;

@@ -281,6 +281,10 @@ int replaceFile(const fs::path& target, std::string_view bytes) {
 
 } // namespace
 
+int ReplaceFile(const fs::path& target, std::string_view bytes) {
+    return replaceFile(target, bytes);
+}
+
 void IniFile::clear() {
     sections_.clear();
     sectionIndex_.clear();

@@ -163,6 +163,12 @@ class IniFile {
     std::unordered_map<std::string, std::size_t> sectionIndex_; // folded name -> section
 };
 
+// Writes `bytes` to a temporary file beside `target` and renames it into its
+// place: readers see the old file or the whole new one, never a part. Only a
+// regular file is replaced, never a read-only one. 0, or -1 with the old file
+// (if any) unchanged and no temporary file left behind.
+int ReplaceFile(const std::filesystem::path& target, std::string_view bytes);
+
 // Removes the temporary files that writes of the file at `path` left behind
 // when their process died: those whose process no longer runs. The files of
 // this process and of any other running one stay, and so does anything that

@@ -32,6 +32,19 @@ void GetBlocks(const IniFile& ini, ParameterStore& params, Layout layout) {
     }
 }
 
+std::vector<std::string> MissingItems(const IniFile& ini, Layout layout) {
+    std::vector<std::string> missing;
+    for (int b = 0; b < 2; ++b) {
+        const BlockDef& def = BlockDefinition(layout, b);
+        for (int i = 0; i < def.count; ++i) {
+            long long v;
+            if (!ini.getInt(def.section, def.items[i].key, v))
+                missing.push_back(std::string(def.section) + "/" + def.items[i].key);
+        }
+    }
+    return missing;
+}
+
 int SendParaToFileI(const std::string& path, const ParameterStore& params,
                     const SensorIdentity& identity) {
     IniFile ini;

@@ -7,6 +7,7 @@
 #include "core/sensor_identity.h"
 
 #include <string>
+#include <vector>
 
 namespace kvor::core {
 
@@ -15,6 +16,10 @@ namespace kvor::core {
 // takes the low 16 bits of the number read, a 32-bit item the low 32 bits.
 void PutBlocks(IniFile& ini, const ParameterStore& params, Layout layout);
 void GetBlocks(const IniFile& ini, ParameterStore& params, Layout layout);
+
+// The items of the layout's two blocks that the file lacks or holds no number
+// for, as "SECTION/KEY", in file order.
+std::vector<std::string> MissingItems(const IniFile& ini, Layout layout);
 
 // The blocks SEND reads the pages into: the CL blocks for a CL sensor
 // (evaluation family 3), the standard blocks otherwise. GET shows the blocks

@@ -50,6 +50,9 @@ class QtSerialPort : public Port {
   public:
     QtSerialPort() {
         QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+            // The terminal hands its queue over in pieces (64 bytes at a
+            // time): what is still missing is counted from what Qt holds now.
+            applyThreshold();
             if (arrived_) arrived_();
         });
         QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
@@ -85,6 +88,7 @@ class QtSerialPort : public Port {
     void close() override {
         if (port_.isOpen()) port_.close();
         port_.clearError();
+        wanted_ = 1;
         vmin_ = -1;
     }
 
@@ -106,23 +110,26 @@ class QtSerialPort : public Port {
 
     int bytesWaiting() override { return port_.isOpen() ? int(port_.bytesAvailable()) : 0; }
 
-    // The terminal's VMIN: with VTIME 0 the line discipline reports the
-    // device readable only once that many bytes are in, so a reply that comes
-    // a few bytes at a time wakes the program once instead of every few
-    // bytes. What Qt has read already counts.
     void setReadThreshold(int bytes) override {
+        wanted_ = bytes;
+        applyThreshold();
+    }
+
+    // The terminal's VMIN: with VTIME 0 the line discipline reports the
+    // device readable only once that many bytes are in its queue, so a reply
+    // that comes a few bytes at a time wakes the program once instead of
+    // every few bytes. What Qt has read already counts.
+    void applyThreshold() {
 #ifdef Q_OS_UNIX
         if (!port_.isOpen()) return;
         const int buffered = int(port_.bytesAvailable());
-        const int vmin = std::clamp(bytes - buffered, 1, 255);
+        const int vmin = std::clamp(wanted_ - buffered, 1, 255);
         if (vmin == vmin_) return;
         termios t{};
         if (::tcgetattr(int(port_.handle()), &t) != 0) return;
         t.c_cc[VMIN] = cc_t(vmin);
         t.c_cc[VTIME] = 0;
         if (::tcsetattr(int(port_.handle()), TCSANOW, &t) == 0) vmin_ = vmin;
-#else
-        (void)bytes;
 #endif
     }
 
@@ -155,7 +162,8 @@ class QtSerialPort : public Port {
     }
 
     QSerialPort port_;
-    int vmin_ = -1; // the VMIN set last; -1: Qt's own
+    int wanted_ = 1; // bytes the reader waits for
+    int vmin_ = -1;  // the VMIN set last; -1: Qt's own
     std::function<void()> arrived_;
     std::function<void()> lostCallback_;
     bool lost_ = false;

@@ -80,13 +80,13 @@ void PushRUN(Session& s) {
             ch.send({CMD_MEASURE, 0, Expect::MeasurementFrame});
         }
         if (arrived) s.screen().drawMeasurement();
-        if (s.loop.timer() - t0 > link::kReplyTimeout) {
+        if (s.loop.timer() - t0 > ch.replyTimeout) {
             s.status("Timeout RS232-Line!");
             s.runState = RUN_STOPPED;
             break;
         }
         // Asleep until the reply (or STOP) comes, or just past the time-out.
-        s.loop.waitForEvents(t0 + link::kReplyTimeout + 0.001);
+        s.loop.waitForEvents(t0 + ch.replyTimeout + 0.001);
     }
     PushSTOP(s);
     ch.replyKind = REPLY_NONE;
@@ -123,6 +123,15 @@ int ReadVideoBlock(Session& s, int offset) {
     return 1;
 }
 
+bool ReadVideoProfile(Session& s) {
+    s.link.SetReceiveNotification(false);
+    s.channel.flushBoth();
+    const bool whole = ReadVideoBlock(s, 0) && ReadVideoBlock(s, 64) && ReadVideoBlock(s, 128) &&
+                       ReadVideoBlock(s, 192);
+    s.link.SetReceiveNotification(true);
+    return whole;
+}
+
 void PushVIDEO(Session& s) {
     s.screen().videoStarted();
     s.runState = RUN_RUNNING;
@@ -130,11 +139,7 @@ void PushVIDEO(Session& s) {
     while (s.runState == RUN_RUNNING) {
         if (AwaitMeasurement(s) == REPLY_MEASUREMENT) {
             UnpackMeasurementFrame(s.channel.payload, s.live, s.params);
-            s.link.SetReceiveNotification(false);
-            s.channel.flushBoth();
-            const bool whole = ReadVideoBlock(s, 0) && ReadVideoBlock(s, 64) &&
-                               ReadVideoBlock(s, 128) && ReadVideoBlock(s, 192);
-            s.link.SetReceiveNotification(true);
+            const bool whole = ReadVideoProfile(s);
             // What is pending (STOP among it) comes first; then the next
             // request goes out before the profile is drawn.
             s.loop.waitForEvents(s.loop.timer());

@@ -14,6 +14,9 @@ void PushVIDEO(Session& s);
 int RequestMeasurement(Session& s);
 // 1 when the 64 words of the block at this word offset were stored.
 int ReadVideoBlock(Session& s, int offset);
+// The four blocks of the video profile, after a measurement frame; true when
+// all four came whole.
+bool ReadVideoProfile(Session& s);
 
 // RS-232-Mode 2 in either PARA1 copy: a press of STOP also sends the dummy
 // frame.

@@ -33,6 +33,7 @@ void Channel::alignOnSync() {
         }
         ++start;
     }
+    if (start > 0 && monitor_) monitor_(Traffic::SkippedIn, pending_.data(), int(start));
     pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(start));
 }
 
@@ -47,6 +48,7 @@ void Channel::OnSerialReceive(int events) {
         return;
     }
     std::copy_n(pending_.begin(), kFrameSize, rx_.begin());
+    if (monitor_) monitor_(Traffic::FrameIn, rx_.data(), kFrameSize);
     replyKind = ParseResponseFrame(rx_.data(), payload);
     frameReady = 1;
     flushInput();
@@ -72,6 +74,7 @@ bool Channel::send(const Request& request) {
         BuildCommandFrame(payload, request.command, request.argument, tx_.data());
     replyKind = REPLY_NONE;
     link_.setReadThreshold(request.expect == Expect::RawBytes ? request.rawBytes : kFrameSize);
+    if (monitor_) monitor_(Traffic::FrameOut, tx_.data(), kFrameSize);
     return link_.ComWrt(tx_.data(), kFrameSize) == kFrameSize;
 }
 
@@ -94,7 +97,7 @@ Outcome Channel::waitFor(const Request& request) {
             out.replied = true;
             return out;
         }
-        if (loop_.timer() - t0 > link::kReplyTimeout || loop_.quitRequested()) {
+        if (loop_.timer() - t0 > replyTimeout || loop_.quitRequested()) {
             // What came of a short reply is read too: a port holding its
             // notification for a whole reply lets go of it now.
             link_.setReadThreshold(1);
@@ -103,7 +106,7 @@ Outcome Channel::waitFor(const Request& request) {
             return out;
         }
         // Asleep until bytes come, or just past the time-out.
-        loop_.waitForEvents(t0 + link::kReplyTimeout + kWakeAfterTimeout);
+        loop_.waitForEvents(t0 + replyTimeout + kWakeAfterTimeout);
     }
 }
 
@@ -117,6 +120,10 @@ Outcome Channel::exchange(const Request& request,
     return out;
 }
 
-int Channel::readRaw(int n) { return link_.ComRd(rx_.data(), n); }
+int Channel::readRaw(int n) {
+    const int read = link_.ComRd(rx_.data(), n);
+    if (read > 0 && monitor_) monitor_(Traffic::RawIn, rx_.data(), read);
+    return read;
+}
 
 } // namespace kvor::protocol

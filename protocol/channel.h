@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kvor::protocol {
@@ -53,6 +54,12 @@ struct Outcome {
     int waiting = 0;      // RawBytes: bytes waiting when the wait ended
 };
 
+// What went over the line, for a monitor: a frame written, a frame
+// received, a raw reply read (firmware text, video block), or bytes dropped
+// while looking for a frame start.
+enum class Traffic { FrameOut, FrameIn, RawIn, SkippedIn };
+using Monitor = std::function<void(Traffic, const uint8_t* bytes, int size)>;
+
 class Channel {
   public:
     Channel(link::SerialLink& link, link::EventLoop& loop);
@@ -66,6 +73,11 @@ class Channel {
     // whether a frame arrived since the consumer last looked.
     int replyKind = core::REPLY_NONE;
     int frameReady = 0;
+
+    // How long an exchange waits for its reply, in seconds.
+    double replyTimeout = link::kReplyTimeout;
+    // Told of every frame and raw block in and out (none: nobody watches).
+    void setMonitor(Monitor monitor) { monitor_ = std::move(monitor); }
 
     uint8_t* txBuffer() { return tx_.data(); }
     const uint8_t* rxBuffer() const { return rx_.data(); }
@@ -112,6 +124,7 @@ class Channel {
     std::array<uint8_t, core::kBufferSize> tx_{};
     std::array<uint8_t, core::kBufferSize> rx_{};
     std::vector<uint8_t> pending_; // taken in, not yet a whole frame
+    Monitor monitor_;
 };
 
 } // namespace kvor::protocol

@@ -12,7 +12,7 @@ int OpenSerialPort(Session& s, int port, int baudIndex) {
     return result;
 }
 
-void ChangeBaudRate(Session& s) {
+bool ChangeBaudRate(Session& s) {
     const link::LinkSettings& to = s.link.settings;
     s.channel.payload = PayloadRecord{};
     const Outcome out = s.channel.exchange({CMD_BAUDRATE, to.baudIndex}, [&](bool) {
@@ -22,7 +22,7 @@ void ChangeBaudRate(Session& s) {
     if (!out.replied) {
         s.setStatusText("Timeout: changing RS-232-baudrate...");
         s.showStatusBoth();
-        return;
+        return false;
     }
     s.setStatusText("Baudrate-change OK!");
     s.channel.flushBoth();
@@ -32,6 +32,7 @@ void ChangeBaudRate(Session& s) {
     else
         s.screen().baudRateChanged();
     s.showStatusBoth();
+    return result >= 0;
 }
 
 } // namespace kvor::protocol

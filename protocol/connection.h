@@ -13,7 +13,7 @@ int OpenSerialPort(Session& s, int port, int baudIndex);
 // Asks the sensor to switch to the baud index (command 190) at the rate the
 // port is open at now; once it acknowledges, re-opens the port of the link
 // settings at the new rate. The link settings must already name the port and
-// the new index.
-void ChangeBaudRate(Session& s);
+// the new index. True when the sensor acknowledged and the port re-opened.
+bool ChangeBaudRate(Session& s);
 
 } // namespace kvor::protocol

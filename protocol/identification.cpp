@@ -150,18 +150,22 @@ int ReadHardwareInfo(Session& s) {
     return 1;
 }
 
-int ConnectSequence(Session& s) {
+Connected ConnectSequence(Session& s) {
+    Connected result = Connected::Identified;
     SendDummyFrame(s);
     s.loop.delay(link::kIdentPause);
     if (EchoCheck(s) != 1) {
+        result = Connected::NoEcho;
         s.screen().echoFailed();
         s.screen().dimmButtons(true);
     } else {
         s.loop.delay(link::kIdentPause);
         const std::string& firmware = s.identity.firmwareText;
         if (ReadFirmwareInfo(s) < kFirmwareBytes) {
+            result = Connected::NoFirmwareText;
             s.setStatusText("Error reading firmware-info!");
         } else if (firmware.compare(0, 8, "K-VOR-MX") != 0) {
+            result = Connected::ForeignFamily;
             s.screen().dimmButtons(true);
             for (const SiblingFamily& sibling : kSiblings)
                 if (firmware.compare(0, 8, sibling.name) == 0)
@@ -170,8 +174,10 @@ int ConnectSequence(Session& s) {
             s.screen().dimmButtons(false);
             s.loop.delay(link::kIdentPause);
             if (ReadHardwareInfo(s) == 0) {
+                result = Connected::NoHardwareInfo;
                 s.setStatusText("Error reading HARDWARE-info!");
             } else if (s.identity.firmwareVersion < 310) {
+                result = Connected::FirmwareTooOld;
                 s.screen().message("Attention !!!",
                                    "Incompatible firmware-version detected!\nPlease "
                                    "use K-VOR-MX-Reruz software version 3.0x !");
@@ -179,15 +185,15 @@ int ConnectSequence(Session& s) {
                 s.screen().dimmButtons(true);
             } else {
                 s.loop.delay(link::kIdentPause);
-                PushGET(s, TARGET_RAM, 0);
+                const bool first = PushGET(s, TARGET_RAM, 0);
                 s.loop.delay(link::kIdentPause);
-                PushGET(s, TARGET_RAM, 1);
+                if (!PushGET(s, TARGET_RAM, 1) || !first) result = Connected::BlocksNotRead;
                 s.setStatusText(FirmwareTextForDisplay(s.identity));
             }
         }
     }
     s.showStatusBoth();
-    return 0;
+    return result;
 }
 
 } // namespace kvor::protocol

@@ -17,8 +17,18 @@ int EchoCheck(Session& s);
 int ReadFirmwareInfo(Session& s);
 // 1 when the hardware reply was accepted, 0 otherwise.
 int ReadHardwareInfo(Session& s);
+// How far the connect sequence came.
+enum class Connected {
+    Identified,     // a K-VOR-MX sensor, both blocks read from its RAM
+    BlocksNotRead,  // identified, but a block read timed out
+    NoEcho,         // the echo check failed (time-out, or no echo)
+    NoFirmwareText, // fewer than 72 bytes of firmware text
+    ForeignFamily,  // the firmware text names another family
+    NoHardwareInfo, // the hardware reply was missing or rejected
+    FirmwareTooOld, // firmware version below 3.10
+};
 // The whole sequence; at start-up and from the connection dialog.
-int ConnectSequence(Session& s);
+Connected ConnectSequence(Session& s);
 
 // The firmware text as the status line shows it (control bytes as blanks).
 std::string FirmwareTextForDisplay(const core::SensorIdentity& identity);

@@ -83,23 +83,25 @@ Acknowledgement AwaitTableFrame(Session& s, const TableFrame& f) {
     return {true, s.channel.payload.word[0], s.channel.payload.word[1]};
 }
 
-void ShowTableFrame(Session& s, const TableFrame& f, const Acknowledgement& ack) {
+// True for the acknowledgement of the table's last frame.
+bool ShowTableFrame(Session& s, const TableFrame& f, const Acknowledgement& ack) {
     const int progress = f.progress();
     if (!ack.replied) {
         s.setStatusText("Timeout-RS-232...");
         s.screen().drawTableBar(progress, false);
         s.showStatus();
-        return;
+        return false;
     }
     s.screen().showTableProgress(progress);
     if (ack.page >= kFirstPage && ack.page <= 9) s.setStatusText(PageWrittenText(ack.page));
     if (ack.offset == kLastOffset && ack.page == LastPage(s.identity)) {
         s.screen().drawTableBar(s.identity.tableSpan, true);
         s.status("X-FLASH Data successfully written!");
-    } else {
-        s.screen().drawTableBar(progress, false);
-        s.showStatus();
+        return true;
     }
+    s.screen().drawTableBar(progress, false);
+    s.showStatus();
+    return false;
 }
 
 } // namespace
@@ -111,7 +113,7 @@ void WriteXFLASH(Session& s, int offset, int page) {
     ShowTableFrame(s, frame, AwaitTableFrame(s, frame));
 }
 
-void WriteLinearisationTable(Session& s) {
+bool WriteLinearisationTable(Session& s) {
     ClearXFLASH(s);
     s.screen().prepareTableBar(s.identity.pixelCount);
     std::vector<TableFrame> frames;
@@ -121,11 +123,13 @@ void WriteLinearisationTable(Session& s) {
     // Each acknowledgement is followed by the next frame at once; the
     // progress of the frame acknowledged shows while the next is on the line.
     SendTableFrame(s, frames.front());
+    bool complete = false;
     for (size_t i = 0; i < frames.size(); ++i) {
         const Acknowledgement ack = AwaitTableFrame(s, frames[i]);
         if (i + 1 < frames.size()) SendTableFrame(s, frames[i + 1]);
-        ShowTableFrame(s, frames[i], ack);
+        complete = ShowTableFrame(s, frames[i], ack);
     }
+    return complete;
 }
 
 } // namespace kvor::protocol

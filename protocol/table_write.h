@@ -16,6 +16,7 @@ int ClearXFLASH(Session& s);
 // waits for the acknowledgement and shows the progress.
 void WriteXFLASH(Session& s, int offset, int page);
 // The whole write: erase, then every page of the table, frame by frame.
-void WriteLinearisationTable(Session& s);
+// True when the sensor acknowledged the last frame of the last page.
+bool WriteLinearisationTable(Session& s);
 
 } // namespace kvor::protocol

@@ -10,19 +10,20 @@ namespace {
 constexpr double kBlockPause = 0.1;
 }
 
-void Teach(Session& s) {
+bool Teach(Session& s) {
     s.screen().readPages(s.layout());
     s.ParaToFrame(0);
     const Outcome out = s.channel.exchange({CMD_TEACH, 0}, [&](bool) {
         s.loop.processSystemEvents();
         s.status("New setpoint value teached!");
     });
+    bool readBack = false;
     if (out.replied) {
         // The sensor's new set-point is in its RAM, whatever target the radio
         // buttons name; the second read shows both blocks on the pages.
-        PushGET(s, TARGET_RAM, 0);
+        const bool first = PushGET(s, TARGET_RAM, 0);
         s.loop.delay(kBlockPause);
-        PushGET(s, TARGET_RAM, 1);
+        readBack = PushGET(s, TARGET_RAM, 1) && first;
     } else {
         s.status("Timeout RS232-Line!");
         s.runState = RUN_STOPPED;
@@ -32,9 +33,10 @@ void Teach(Session& s) {
     // reads back into the CL copy only; the standard copy would be stale.)
     s.screen().moveTeachCursor(s.params.Block(s.layout(), 0).word[word::TeachValue]);
     RearmRunLoop(s);
+    return readBack;
 }
 
-void ResetMaxMin(Session& s) {
+bool ResetMaxMin(Session& s) {
     // The payload record goes out as it is: the words of the last reply.
     const Outcome out = s.channel.exchange({CMD_RESET_MAXMIN, 0}, [&](bool) {
         s.loop.processSystemEvents();
@@ -42,6 +44,7 @@ void ResetMaxMin(Session& s) {
     });
     s.status(out.replied ? "Reset of analog-output Max/Min OK!" : "Timeout-RS-232...");
     RearmRunLoop(s);
+    return out.replied;
 }
 
 } // namespace kvor::protocol

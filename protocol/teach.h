@@ -8,8 +8,10 @@
 
 namespace kvor::protocol {
 
-// The pages are read into the blocks first (the screen's readPages).
-void Teach(Session& s);
-void ResetMaxMin(Session& s);
+// The pages are read into the blocks first (the screen's readPages). True
+// when the sensor acknowledged and both blocks were read back.
+bool Teach(Session& s);
+// True when the sensor acknowledged.
+bool ResetMaxMin(Session& s);
 
 } // namespace kvor::protocol

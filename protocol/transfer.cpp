@@ -26,7 +26,8 @@ void RearmRunLoop(Session& s) {
     if (s.runState == RUN_RUNNING) s.channel.replyKind = REPLY_MEASUREMENT;
 }
 
-void PushGET(Session& s, int target, int index) {
+bool PushGET(Session& s, int target, int index) {
+    bool replied = true;
     if (target != TARGET_FILE) {
         const int command = target == TARGET_RAM ? CMD_READ_RAM : CMD_READ_EEPROM;
         s.ParaToFrame(index);
@@ -40,11 +41,13 @@ void PushGET(Session& s, int target, int index) {
             s.setStatusText("Timeout-RS-232...");
         }
         ShowResult(s, out.replied);
+        replied = out.replied;
     }
     if (index == 1) s.screen().fillPages(s.layout());
+    return replied;
 }
 
-void PushSEND(Session& s, int target, int index) {
+bool PushSEND(Session& s, int target, int index) {
     const int command = target == TARGET_EEPROM ? CMD_WRITE_EEPROM : CMD_WRITE_RAM;
     s.ParaToFrame(index);
     Request request{command, index};
@@ -54,23 +57,26 @@ void PushSEND(Session& s, int target, int index) {
     });
     s.setStatusText(out.replied ? "Transmission successful - Line Ok!" : "Timeout-RS-232...");
     ShowResult(s, out.replied);
+    return out.replied;
 }
 
-void GetBothBlocks(Session& s, int target) {
-    PushGET(s, target, 0);
+bool GetBothBlocks(Session& s, int target) {
+    const bool first = PushGET(s, target, 0);
     s.loop.delay(kBlockPause);
-    PushGET(s, target, 1);
+    const bool second = PushGET(s, target, 1);
     s.loop.delay(kBlockPause);
     // With the File target nothing was flushed: re-arming would put a second
     // request on the line.
     if (target != TARGET_FILE) RearmRunLoop(s);
+    return first && second;
 }
 
-void SendBothBlocks(Session& s, int target) {
-    PushSEND(s, target, 0);
+bool SendBothBlocks(Session& s, int target) {
+    const bool first = PushSEND(s, target, 0);
     s.loop.delay(kBlockPause);
-    PushSEND(s, target, 1);
+    const bool second = PushSEND(s, target, 1);
     RearmRunLoop(s);
+    return first && second;
 }
 
 } // namespace kvor::protocol

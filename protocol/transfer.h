@@ -9,18 +9,21 @@ namespace kvor::protocol {
 
 // Reads block 0 or 1 from the sensor's RAM or EEPROM; with index 1 the pages
 // then show both blocks (also after a time-out, and for the File target,
-// which exchanges nothing).
-void PushGET(Session& s, int target, int index);
-// Writes block 0 or 1 to the sensor's EEPROM (target EEPROM) or RAM.
-void PushSEND(Session& s, int target, int index);
+// which exchanges nothing). False after a time-out.
+bool PushGET(Session& s, int target, int index);
+// Writes block 0 or 1 to the sensor's EEPROM (target EEPROM) or RAM; false
+// after a time-out.
+bool PushSEND(Session& s, int target, int index);
 
 // What the GET button does with the target after the file (if any) was
 // read: both blocks with their pauses, then a running measurement loop is
-// asked for its next frame when frames were exchanged.
-void GetBothBlocks(Session& s, int target);
+// asked for its next frame when frames were exchanged. True when both
+// blocks came.
+bool GetBothBlocks(Session& s, int target);
 // What the SEND button does for RAM and EEPROM: both blocks, then the
-// running measurement loop is asked for its next frame.
-void SendBothBlocks(Session& s, int target);
+// running measurement loop is asked for its next frame. True when both were
+// acknowledged.
+bool SendBothBlocks(Session& s, int target);
 
 // Selects the target and switches the radio buttons to match.
 void SetMemoryTarget(Session& s, int target);

@@ -1,0 +1,196 @@
+// kvor-perf, the whole program: app::Program with its panels and live graphs
+// on the real Qt event loop, in a child process of its own so that its CPU
+// time, resident memory and start time are its own. The simulated sensors run
+// in the parent; this side opens them by path. What it measured goes to
+// standard output as "key value" lines:
+//   platform         the Qt platform plugin in use
+//   identified       1 when the connect sequence identified the sensor
+//   start_s          process start to the first paint of the main panel, the
+//                    connect sequence done by then
+//   paced_cps        RUN on the paced line: measurement frames drawn per second
+//   cpu_pct          CPU time of the process over 10 s of that RUN, % of one core
+//   rss_base_mb      VmRSS, sampled each second of that RUN: at the baseline
+//   rss_base_at_s      (the end of the first minute, or a quarter of a shorter RUN),
+//   rss_peak_mb        the largest sample
+//   rss_final_mb       and the last
+//   unpaced_cps      RUN on the unpaced line: frames drawn per second
+#include "bench/perf.h"
+
+#include "app/program.h"
+#include "bench/program_harness.h"
+#include "protocol/connection.h"
+#include "protocol/identification.h"
+#include "ui/controls.h"
+#include "ui/ui.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace kvor::perf {
+
+namespace {
+
+using namespace kvor::ui;
+
+constexpr int kPacedPort = 1, kUnpacedPort = 2;
+constexpr int kBaudIndex = 4; // 115200 baud
+constexpr double kCpuFrom = 1, kCpuSeconds = 10;
+constexpr double kUnpacedSeconds = 5;
+constexpr double kBaselineSeconds = 60;
+constexpr double kLongestStart = 10; // the first paint must come by then
+
+// Counts the measurement frames drawn.
+class CountingScreen : public bench::ForwardingScreen {
+  public:
+    using ForwardingScreen::ForwardingScreen;
+    void drawMeasurement() override {
+        ++frames;
+        ForwardingScreen::drawMeasurement();
+    }
+    long frames = 0;
+};
+
+// Notes the first paint of the widget it watches.
+class FirstPaint : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+    bool painted = false;
+};
+
+void Print(const char* key, double value) {
+    std::printf("%s %.6g\n", key, value);
+    std::fflush(stdout);
+}
+
+// Seconds since this process started: /proc/self/stat field 22 (clock ticks
+// after boot) against the boot-time clock.
+double SecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    const std::string text{std::istreambuf_iterator<char>(stat), {}};
+    std::istringstream fields(text.substr(text.rfind(')') + 1)); // field 3 on
+    std::string skip;
+    for (int field = 3; field < 22; ++field) fields >> skip;
+    long long ticks = 0;
+    fields >> ticks;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(ticks) / sysconf(_SC_CLK_TCK);
+}
+
+// VmRSS in MB (10^6 bytes).
+double ResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) * 1024 / 1e6;
+    return 0;
+}
+
+// Presses RUN as the technician does, and STOP after `seconds` from a timer;
+// `during` may arm more timers on the run's scope. Returns when RUN has
+// ended: the frames drawn per second, 0 when RUN ended before its time.
+double RunFor(CountingScreen& screen, double seconds,
+              const std::function<void(QObject&)>& during = {}) {
+    QObject scope;
+    bool stopped = false;
+    QTimer::singleShot(int(seconds * 1000), &scope, [&stopped] {
+        stopped = true;
+        CallCtrlCallback(PANEL, MAIN_BTNStop, EVENT_LEFT_CLICK);
+        CallCtrlCallback(PANEL, MAIN_BTNStop, EVENT_COMMIT);
+    });
+    if (during) during(scope);
+    const long frames = screen.frames;
+    const double t0 = Now();
+    CallCtrlCallback(PANEL, MAIN_BTNRun, EVENT_LEFT_CLICK);
+    CallCtrlCallback(PANEL, MAIN_BTNRun, EVENT_COMMIT);
+    return stopped ? double(screen.frames - frames) / (Now() - t0) : 0;
+}
+
+bool Identified(const protocol::Session& s) { return s.identity.hardwareFamily != 0; }
+
+} // namespace
+
+int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
+    QApplication application(argc, argv);
+    QTemporaryDir dir;
+    app::ProgramOptions options;
+    options.settingsFile = (dir.path() + "/MX-Reruz.ini").toStdString();
+    options.ports = {{kPacedPort, o.pacedDevice}, {kUnpacedPort, o.unpacedDevice}};
+    app::Program program(std::move(options));
+    protocol::Session& s = program.session;
+    bench::SilentPopups popups;
+    SetPopupResponder(&popups);
+
+    // Start-up as Program::Start goes, at 115200 baud on the paced line.
+    if (program.LoadPanels() < 0) return 3;
+    FirstPaint paint;
+    PanelWidget(PANEL)->installEventFilter(&paint);
+    program.SetDefaults();
+    program.link.settings = {kPacedPort, kBaudIndex};
+    program.Connect();
+    program.views.ShowMainPanel();
+    while (!paint.painted && SecondsSinceProcessStart() < kLongestStart)
+        program.loop.processSystemEvents();
+    const double started = SecondsSinceProcessStart();
+    std::printf("platform %s\n", QApplication::platformName().toUtf8().constData());
+    Print("identified", Identified(s));
+    if (!paint.painted || !Identified(s)) return 1;
+    Print("start_s", started);
+
+    CountingScreen screen(program.views);
+    s.setScreen(&screen);
+    // Paced RUN: CPU time over 10 s of it, VmRSS every second.
+    const double seconds = std::max(o.runSeconds, kCpuFrom + kCpuSeconds + 1);
+    const double baselineAt = std::min(kBaselineSeconds, seconds / 4);
+    double cpu0 = 0, cpuPct = 0, base = 0, peak = 0, last = 0;
+    const double pacedCps = RunFor(screen, seconds, [&](QObject& scope) {
+        QTimer::singleShot(int(kCpuFrom * 1000), &scope, [&] { cpu0 = ProcessCpuSeconds(); });
+        QTimer::singleShot(int((kCpuFrom + kCpuSeconds) * 1000), &scope,
+                           [&] { cpuPct = 100 * (ProcessCpuSeconds() - cpu0) / kCpuSeconds; });
+        auto* sampler = new QTimer(&scope);
+        QObject::connect(sampler, &QTimer::timeout, [&, t0 = Now()] {
+            last = ResidentMb();
+            peak = std::max(peak, last);
+            if (base == 0 && Now() - t0 >= baselineAt) base = last;
+        });
+        sampler->start(1000);
+    });
+    Print("paced_cps", pacedCps);
+    Print("cpu_pct", cpuPct);
+    Print("rss_base_mb", base);
+    Print("rss_base_at_s", baselineAt);
+    Print("rss_peak_mb", peak);
+    Print("rss_final_mb", last);
+
+    // Unpaced RUN: as fast as the program goes.
+    program.link.settings = {kUnpacedPort, kBaudIndex};
+    double unpacedCps = 0;
+    if (protocol::OpenSerialPort(s, kUnpacedPort, kBaudIndex) >= 0) {
+        protocol::ConnectSequence(s);
+        unpacedCps = RunFor(screen, kUnpacedSeconds); // 0 after a time-out
+    }
+    Print("unpaced_cps", unpacedCps);
+
+    s.setScreen(&program.views);
+    SetPopupResponder(nullptr);
+    return pacedCps > 0 && unpacedCps > 0 ? 0 : 1;
+}
+
+} // namespace kvor::perf

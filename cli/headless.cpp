@@ -1,0 +1,437 @@
+#include "cli/headless.h"
+
+#include "cli/invocation.h"
+#include "core/catalogue.h"
+#include "core/ini.h"
+#include "core/linearisation_file.h"
+#include "core/parameter_file.h"
+#include "core/regular_file.h"
+#include "link/port_diagnosis.h"
+#include "link/qt_event_loop.h"
+#include "link/serial_link.h"
+#include "protocol/acquisition.h"
+#include "protocol/connection.h"
+#include "protocol/identification.h"
+#include "protocol/recording.h"
+#include "protocol/session.h"
+#include "protocol/table_write.h"
+#include "protocol/teach.h"
+#include "protocol/traffic_log.h"
+#include "protocol/transfer.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace kvor::cli {
+
+namespace {
+
+using namespace core;
+using protocol::Session;
+
+const char* const kProgram = "kvor-mx-reruz";
+
+// A command's end: the exit status, and the one line that says why.
+struct Failure {
+    int status;
+    std::string text;
+};
+
+// Where the sequences report: status texts on standard error with -v,
+// progress bars on standard error when it is a terminal.
+class HeadlessScreen : public protocol::Screen {
+  public:
+    HeadlessScreen(int verbosity) : verbosity_(verbosity), terminal_(::isatty(2) == 1) {}
+
+    void showStatus(const std::string& text) override {
+        if (verbosity_ >= 2) std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
+    }
+    void message(const std::string& /*title*/, const std::string& text) override {
+        lastMessage = text;
+        for (char& c : lastMessage)
+            if (c == '\n') c = ' ';
+    }
+    void showTableProgress(int index) override { progress(index + 8, tableWords); }
+    void recorderCounter(int samples) override { progress(samples, recordSamples); }
+    // Ends a progress line that was drawn.
+    void endProgress() {
+        if (drawn_) std::fputc('\n', stderr);
+        drawn_ = false;
+    }
+
+    std::string lastMessage;
+    int tableWords = 0, recordSamples = 0;
+
+  private:
+    void progress(int done, int total) {
+        if (!terminal_ || verbosity_ < 1 || total <= 0) return;
+        const int percent = int(100LL * std::min(done, total) / total);
+        if (drawn_ && percent == shown_) return;
+        const int bars = percent * 40 / 100;
+        std::fprintf(stderr, "\r[%s%s] %3d %%", std::string(size_t(bars), '#').c_str(),
+                     std::string(size_t(40 - bars), '.').c_str(), percent);
+        std::fflush(stderr);
+        drawn_ = true;
+        shown_ = percent;
+    }
+    int verbosity_;
+    bool terminal_;
+    bool drawn_ = false;
+    int shown_ = -1;
+};
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            out += esc;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string SensorName(const SensorIdentity& id) {
+    CatalogueEntry row;
+    if (!LookUpModel(id.hardwareFamily, id.modelCode, &row) || !row.lines[0]) return "";
+    // The catalogue's first line, without its frame of blanks and dashes.
+    const std::string line = row.lines[0];
+    const size_t first = line.find_first_not_of(" -");
+    if (first == std::string::npos) return "";
+    return line.substr(first, line.find_last_not_of(" -") - first + 1);
+}
+
+std::string IdentityJson(const SensorIdentity& id) {
+    std::ostringstream out;
+    out << "{\"firmware\":" << JsonString(protocol::FirmwareTextForDisplay(id))
+        << ",\"hardwareFamily\":" << id.hardwareFamily
+        << ",\"evaluationFamily\":" << id.evaluationFamily << ",\"modelCode\":" << id.modelCode
+        << ",\"sensor\":" << JsonString(SensorName(id)) << ",\"pixelCount\":" << id.pixelCount
+        << ",\"firmwareVersion\":" << id.firmwareVersion
+        << ",\"videoResolution\":" << id.videoFullScale << "}\n";
+    return out.str();
+}
+
+// Writes through a temporary file beside it: a reader never sees a part.
+bool WriteResult(const std::string& path, const std::string& text) {
+    if (path.empty() || path == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0;
+    }
+    return ReplaceFile(path, text) == 0;
+}
+
+// A bare name is a device in /dev ("ttyUSB0"); any other path is taken from
+// the working folder.
+std::string DevicePath(const std::string& device) {
+    if (device.find('/') == std::string::npos) return "/dev/" + device;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(device, ec);
+    return ec ? device : absolute.string();
+}
+
+class Command {
+  public:
+    Command(const Invocation& inv) : inv_(inv), screen_(inv.verbosity) {
+        session_.setScreen(&screen_);
+        session_.channel.replyTimeout = inv.timeout;
+    }
+    ~Command() { link_.CloseCom(); }
+
+    int run() {
+        try {
+            if (const auto f = prepare(); f.status != kDone) return report(f);
+            return report(dispatch());
+        } catch (const std::bad_alloc&) {
+            return report({kSensor, "out of memory"});
+        }
+    }
+
+  private:
+    int report(const Failure& f) {
+        screen_.endProgress();
+        if (f.status != kDone && !f.text.empty())
+            std::fprintf(stderr, "%s %s: %s\n", kProgram, inv_.command.c_str(), f.text.c_str());
+        return f.status;
+    }
+
+    Failure prepare() {
+        if (!inv_.traceFile.empty()) {
+            if (!trace_.open(inv_.traceFile, session_.channel, loop_))
+                return {kFile, "cannot write the trace file " + inv_.traceFile};
+        }
+        const int port = inv_.comPort > 0 ? inv_.comPort : 1;
+        if (!inv_.device.empty()) link_.mapComPort(port, DevicePath(inv_.device));
+        link_.settings = {port, inv_.baudIndex};
+        const int opened = link_.open(port, inv_.baudIndex);
+        if (opened < 0) {
+            const std::string device = link_.deviceOfComPort(port);
+            const link::OpenFailure why = link::DiagnoseOpenFailure(device);
+            std::string text = "cannot open " + device + ": " + link::PortErrorText(opened) +
+                               " (" + why.cause + ")";
+            if (!why.hint.empty()) text += "; " + why.hint;
+            return {kPort, text};
+        }
+        return {kDone, ""};
+    }
+
+    Failure sensorFailure(const std::string& step) {
+        const std::string text = session_.statusText.empty() ? "no answer" : session_.statusText;
+        return {kSensor, step + ": " + text};
+    }
+
+    // The connect sequence; every command starts with it.
+    Failure identify() {
+        using protocol::Connected;
+        switch (protocol::ConnectSequence(session_)) {
+        case Connected::Identified: return {kDone, ""};
+        case Connected::BlocksNotRead: return sensorFailure("reading the parameter blocks");
+        case Connected::NoEcho: return sensorFailure("echo check");
+        case Connected::NoFirmwareText: return sensorFailure("firmware information");
+        case Connected::ForeignFamily:
+            return {kSensor, "firmware information: not a K-VOR-MX sensor: \"" +
+                                 protocol::FirmwareTextForDisplay(session_.identity) + "\"" +
+                                 (screen_.lastMessage.empty() ? "" : " - " + screen_.lastMessage)};
+        case Connected::NoHardwareInfo: return sensorFailure("hardware information");
+        case Connected::FirmwareTooOld: return sensorFailure("firmware version");
+        }
+        return {kSensor, "identification"};
+    }
+
+    // Commands that work on the parameter blocks need a known layout.
+    Failure needLayout() {
+        const uint16_t family = session_.identity.evaluationFamily;
+        if (family >= 1 && family <= 3) return {kDone, ""};
+        return {kSensor, "the sensor's model (code " + std::to_string(session_.identity.modelCode) +
+                             ") has no parameter layout known to this program"};
+    }
+
+    Failure dispatch() {
+        if (const Failure f = identify(); f.status != kDone) return f;
+        const std::string& c = inv_.command;
+        if (c == "identify") return print(IdentityJson(session_.identity));
+        if (c == "get") return get();
+        if (c == "send") return send();
+        if (c == "measure") return measure();
+        if (c == "video") return video();
+        if (c == "teach") return teach();
+        if (c == "reset") {
+            return protocol::ResetMaxMin(session_) ? Failure{kDone, ""}
+                                                   : sensorFailure("max/min reset");
+        }
+        if (c == "flash") return flash();
+        if (c == "record") return record();
+        if (c == "baud") return baud();
+        return {kUsage, "unknown command"};
+    }
+
+    Failure print(const std::string& text) {
+        if (!WriteResult("", text)) return {kFile, "cannot write to standard output"};
+        return {kDone, ""};
+    }
+
+    Failure get() {
+        if (const Failure f = needLayout(); f.status != kDone) return f;
+        if (!protocol::GetBothBlocks(session_, inv_.eeprom ? TARGET_EEPROM : TARGET_RAM))
+            return sensorFailure("reading the parameter blocks");
+        IniFile ini;
+        PutBlocks(ini, session_.params, SendLayout(session_.identity));
+        if (!WriteResult(inv_.output, ini.toText()))
+            return {kFile, "cannot write " + (inv_.output.empty() ? "standard output" : inv_.output)};
+        return {kDone, ""};
+    }
+
+    Failure send() {
+        if (const Failure f = needLayout(); f.status != kDone) return f;
+        IniFile ini;
+        if (ini.readFromFile(inv_.operand) < 0)
+            return {kFile, "cannot read the parameter file " + inv_.operand};
+        const Layout layout = session_.layout();
+        const std::vector<std::string> missing = MissingItems(ini, layout);
+        if (!missing.empty())
+            return {kFile, inv_.operand + " is no complete parameter file for this sensor: " +
+                               std::to_string(missing.size()) + " items missing, the first " +
+                               missing.front()};
+        GetBlocks(ini, session_.params, layout);
+        const ParameterStore asRead = session_.params;
+        ApplyLimits(session_.params, layout, session_.identity.pixelCount);
+        reportCorrections(asRead, layout);
+        if (!protocol::SendBothBlocks(session_, inv_.eeprom ? TARGET_EEPROM : TARGET_RAM))
+            return sensorFailure("writing the parameter blocks");
+        return {kDone, ""};
+    }
+
+    void reportCorrections(const ParameterStore& asRead, Layout layout) {
+        if (inv_.verbosity < 1) return;
+        for (int b = 0; b < 2; ++b) {
+            const BlockDef& def = BlockDefinition(layout, b);
+            for (int i = 0; i < def.count; ++i) {
+                const uint32_t before = GetItem(asRead.Block(layout, b), def.items[i]);
+                const uint32_t after = GetItem(session_.params.Block(layout, b), def.items[i]);
+                if (before != after)
+                    std::fprintf(stderr, "%s send: %s %s %u corrected to %u\n", kProgram,
+                                 def.section, def.items[i].key, unsigned(before), unsigned(after));
+            }
+        }
+    }
+
+    // One measurement exchange as RUN makes it: the first request carries
+    // the payload as it stands, every further one PARA0 with the set-point
+    // of the reply before.
+    bool measureOnce(bool first) {
+        if (!first) session_.ParaToFrame(0);
+        if (protocol::RequestMeasurement(session_) != REPLY_MEASUREMENT) return false;
+        UnpackMeasurementFrame(session_.channel.payload, session_.live, session_.params);
+        session_.channel.frameReady = 0;
+        session_.channel.flushBoth();
+        return true;
+    }
+
+    Failure measure() {
+        const bool csv = inv_.format == Format::Csv;
+        if (csv) {
+            const Failure f =
+                print("seconds,leftEdge,rightEdge,measValue,measValueUm,hwTolerance,edgeCount,"
+                      "sideLevelA,sideLevelB,actualPower,maxValue,minValue,outputState,aux14,"
+                      "aux15,millimetres\n");
+            if (f.status != kDone) return f;
+        }
+        const double t0 = loop_.timer();
+        for (int i = 0; i < inv_.count; ++i) {
+            if (!measureOnce(i == 0))
+                return sensorFailure("measurement " + std::to_string(i + 1));
+            const LiveValues& v = session_.live;
+            const unsigned fields[] = {v.leftEdge,   v.rightEdge,  v.measValue,   v.measValueUm,
+                                       v.hwTolerance, v.edgeCount, v.sideLevelA,  v.sideLevelB,
+                                       v.actualPower, v.maxValue,  v.minValue,    v.outputState,
+                                       v.aux14,      v.aux15};
+            const char* const names[] = {"leftEdge",   "rightEdge",  "measValue",   "measValueUm",
+                                         "hwTolerance", "edgeCount", "sideLevelA",  "sideLevelB",
+                                         "actualPower", "maxValue",  "minValue",    "outputState",
+                                         "aux14",      "aux15"};
+            char number[64];
+            std::snprintf(number, sizeof number, "%.6f", loop_.timer() - t0);
+            std::string line = csv ? std::string(number) : "{\"seconds\":" + std::string(number);
+            for (size_t k = 0; k < std::size(fields); ++k)
+                line += csv ? "," + std::to_string(fields[k])
+                            : ",\"" + std::string(names[k]) + "\":" + std::to_string(fields[k]);
+            std::snprintf(number, sizeof number, "%.3f", double(v.measValueUm) / 1000.0);
+            line += csv ? "," + std::string(number) + "\n"
+                        : ",\"millimetres\":" + std::string(number) + "}\n";
+            if (const Failure f = print(line); f.status != kDone) return f;
+        }
+        return {kDone, ""};
+    }
+
+    Failure video() {
+        for (int i = 0; i < inv_.count; ++i) {
+            const std::string step = "video profile " + std::to_string(i + 1);
+            if (!measureOnce(i == 0)) return sensorFailure(step);
+            if (!protocol::ReadVideoProfile(session_)) return sensorFailure(step);
+            std::string line;
+            for (size_t k = 0; k < session_.videoProfile.size(); ++k)
+                line += (k ? "," : "") + std::to_string(session_.videoProfile[k]);
+            if (const Failure f = print(line + "\n"); f.status != kDone) return f;
+        }
+        return {kDone, ""};
+    }
+
+    Failure teach() {
+        if (!protocol::Teach(session_)) return sensorFailure("teach");
+        const uint16_t setpoint =
+            session_.params.Block(session_.layout(), 0).word[word::TeachValue];
+        return print(std::to_string(setpoint) + "\n");
+    }
+
+    Failure flash() {
+        const int count = protocol::TableValueCount(session_.identity);
+        std::vector<uint16_t> values(static_cast<size_t>(count));
+        switch (ReadLinearisationFile(inv_.operand, count, values.data())) {
+        case 0: break;
+        case LINFILE_TOO_FEW:
+            return {kFile, inv_.operand + " holds fewer than the " + std::to_string(count) +
+                               " values this sensor needs"};
+        case LINFILE_BAD_VALUE:
+            return {kFile, inv_.operand + " holds a line that is not one value from 0 to 65535"};
+        default: return {kFile, "cannot read the table file " + inv_.operand};
+        }
+        FillLinearisationTable(values.data(), count, session_.linearisationTable);
+        screen_.tableWords = count;
+        if (!protocol::WriteLinearisationTable(session_))
+            return sensorFailure("writing the table");
+        return {kDone, ""};
+    }
+
+    Failure record() {
+        namespace fs = std::filesystem;
+        const fs::path target(inv_.output);
+        if (KindOfPath(target) == PathKind::Other)
+            return {kFile, "cannot write " + inv_.output + ": not a regular file"};
+        // The series goes into a temporary file beside the target, which
+        // takes its place once the series is complete.
+        const fs::path temp = (target.has_parent_path() ? target.parent_path() : fs::path(".")) /
+                              ("." + target.filename().string() + ".part" +
+                               std::to_string(::getpid()));
+        screen_.recordSamples = inv_.samples;
+        protocol::Record(session_, {0, inv_.increment, inv_.samples, temp.string()});
+        std::error_code ec;
+        if (session_.runState != RUN_COMPLETED) {
+            fs::remove(temp, ec);
+            if (session_.statusText == protocol::kRecorderFileErrorText)
+                return {kFile, "cannot write " + inv_.output};
+            return sensorFailure("recording");
+        }
+        fs::rename(temp, target, ec);
+        if (ec) {
+            fs::remove(temp, ec);
+            return {kFile, "cannot write " + inv_.output};
+        }
+        return {kDone, ""};
+    }
+
+    Failure baud() {
+        link_.settings.baudIndex = inv_.newBaudIndex;
+        if (!protocol::ChangeBaudRate(session_)) {
+            if (session_.statusText.rfind("Timeout", 0) == 0) return sensorFailure("baud-rate change");
+            return {kPort, "baud-rate change: the port did not open again: " + session_.statusText};
+        }
+        return {kDone, ""};
+    }
+
+    const Invocation& inv_;
+    link::QtEventLoop loop_;
+    link::SerialLink link_;
+    Session session_{link_, loop_};
+    HeadlessScreen screen_;
+    protocol::TraceFile trace_; // after the session: closed before it goes
+};
+
+} // namespace
+
+int RunHeadless(int argc, char** argv) {
+    const Invocation inv = ParseInvocation(std::vector<std::string>(argv, argv + argc));
+    if (inv.help) {
+        std::fputs(CommandHelp(inv.command).c_str(), stdout);
+        return kDone;
+    }
+    if (!inv.error.empty()) {
+        std::fprintf(stderr, "%s %s: %s\n%s %s --help lists the options.\n", kProgram,
+                     inv.command.c_str(), inv.error.c_str(), kProgram, inv.command.c_str());
+        return kUsage;
+    }
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName("K-VOR-MX-Reruz");
+    return Command(inv).run();
+}
+
+} // namespace kvor::cli

@@ -1,0 +1,248 @@
+#include "cli/invocation.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace kvor::cli {
+
+namespace {
+
+// What each command takes besides the common options.
+struct CommandDef {
+    const char* name;
+    const char* operand; // nullptr: none
+    const char* options; // the command's own options, blank-separated
+    const char* summary;
+    const char* example;
+};
+
+constexpr CommandDef kCommands[] = {
+    {"identify", nullptr, "", "identify the sensor; one JSON object",
+     "kvor-mx-reruz identify --device /dev/ttyUSB0"},
+    {"get", nullptr, "--from -o", "read both parameter blocks as a parameter file",
+     "kvor-mx-reruz get --device /dev/ttyUSB0 --from eeprom > sensor.ini"},
+    {"send", "FILE", "--to", "write both parameter blocks from a parameter file",
+     "kvor-mx-reruz send sensor.ini --device /dev/ttyUSB0 --to eeprom"},
+    {"measure", nullptr, "--count --format", "take measurements as RUN does; one line each",
+     "kvor-mx-reruz measure --device /dev/ttyUSB0 --count 10 --format jsonl"},
+    {"video", nullptr, "--count", "fetch video profiles; one CSV line of 256 samples each",
+     "kvor-mx-reruz video --device /dev/ttyUSB0 --count 3"},
+    {"teach", nullptr, "", "teach the set-point; prints the new set-point",
+     "kvor-mx-reruz teach --device /dev/ttyUSB0"},
+    {"reset", nullptr, "", "reset the analog output's max/min values",
+     "kvor-mx-reruz reset --device /dev/ttyUSB0"},
+    {"flash", "TABLE", "", "write a linearisation table into the sensor's X-FLASH",
+     "kvor-mx-reruz flash table.txt --device /dev/ttyUSB0"},
+    {"record", nullptr, "--samples --increment -o", "record a series as the Recorder page does",
+     "kvor-mx-reruz record --samples 500 --increment 0.01 -o RECORD.DAT --device /dev/ttyUSB0"},
+    {"baud", "RATE", "", "switch the sensor (and the port) to another baud rate",
+     "kvor-mx-reruz baud 115200 --device /dev/ttyUSB0"},
+};
+
+const CommandDef* Find(const std::string& name) {
+    for (const CommandDef& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+bool Takes(const CommandDef& c, const std::string& option) {
+    const std::string all = std::string(" ") + c.options + " ";
+    return all.find(" " + option + " ") != std::string::npos;
+}
+
+bool ParseInt(const std::string& text, long long lo, long long hi, long long* value) {
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+    *value = v;
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, double lo, double hi, double* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || v < lo || v > hi) return false;
+    *value = v;
+    return true;
+}
+
+// --port N=DEVICE or --port N, N from 1 to 255.
+bool ParsePort(const std::string& text, Invocation& inv) {
+    const size_t eq = text.find('=');
+    long long n = 0;
+    if (!ParseInt(text.substr(0, eq), 1, 255, &n)) return false;
+    if (eq == std::string::npos) {
+        inv.comPort = int(n);
+        return true;
+    }
+    if (eq + 1 >= text.size()) return false;
+    inv.ports.push_back({int(n), text.substr(eq + 1)});
+    inv.comPort = int(n);
+    return true;
+}
+
+} // namespace
+
+int BaudIndexOfRate(const std::string& rate) {
+    const char* const kRates[] = {"9600", "19200", "38400", "57600", "115200"};
+    for (int i = 0; i < 5; ++i)
+        if (rate == kRates[i]) return i;
+    return -1;
+}
+
+bool IsCommand(const std::string& word) { return Find(word) != nullptr; }
+
+Invocation ParseInvocation(const std::vector<std::string>& args) {
+    Invocation inv;
+    const CommandDef* def = args.size() > 1 ? Find(args[1]) : nullptr;
+    if (!def) {
+        inv.error = "unknown command";
+        return inv;
+    }
+    inv.command = def->name;
+    bool portGiven = false;
+    const auto fail = [&](const std::string& text) {
+        if (inv.error.empty()) inv.error = text;
+    };
+    for (size_t i = 2; i < args.size() && inv.error.empty(); ++i) {
+        std::string a = args[i], value;
+        bool hasValue = false;
+        // "--name=value" as well as "--name value"
+        if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+            value = a.substr(a.find('=') + 1);
+            a = a.substr(0, a.find('='));
+            hasValue = true;
+        }
+        const auto take = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= args.size()) {
+                fail(a + " needs a value");
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        const bool own = a.rfind("-", 0) == 0 && Takes(*def, a);
+        if (a == "--help" || a == "-h") {
+            inv.help = true;
+        } else if (a == "-q" || a == "--quiet") {
+            inv.verbosity = 0;
+        } else if (a == "-v" || a == "--verbose") {
+            inv.verbosity = 2;
+        } else if (a == "--device") {
+            if (take()) {
+                if (value.empty()) fail("--device needs a device");
+                inv.device = value;
+            }
+        } else if (a == "--port") {
+            if (take() && !ParsePort(value, inv)) fail("--port needs N or N=DEVICE, N from 1 to 255");
+            portGiven = true;
+        } else if (a == "--baud") {
+            if (take() && (inv.baudIndex = BaudIndexOfRate(value)) < 0)
+                fail("--baud takes 9600, 19200, 38400, 57600 or 115200");
+        } else if (a == "--timeout") {
+            if (take() && !ParseSeconds(value, 0.01, 60, &inv.timeout))
+                fail("--timeout takes seconds from 0.01 to 60");
+        } else if (a == "--trace") {
+            if (take() && value.empty()) fail("--trace needs a file name");
+            inv.traceFile = value;
+        } else if (own && (a == "--from" || a == "--to")) {
+            if (take()) {
+                if (value != "ram" && value != "eeprom") fail(a + " takes ram or eeprom");
+                inv.eeprom = value == "eeprom";
+            }
+        } else if (own && a == "-o") {
+            if (take() && value.empty()) fail("-o needs a file name");
+            inv.output = value;
+        } else if (own && a == "--count") {
+            long long n = 0;
+            if (take() && !ParseInt(value, 1, 1000000000, &n)) fail("--count takes a number from 1");
+            inv.count = int(n);
+        } else if (own && a == "--format") {
+            if (take()) {
+                if (value != "csv" && value != "jsonl") fail("--format takes csv or jsonl");
+                inv.format = value == "jsonl" ? Format::Jsonl : Format::Csv;
+            }
+        } else if (own && a == "--samples") {
+            long long n = 0;
+            if (take() && !ParseInt(value, 1, 32000, &n))
+                fail("--samples takes a number from 1 to 32000");
+            inv.samples = int(n);
+        } else if (own && a == "--increment") {
+            if (take() && !ParseSeconds(value, 0, 3600, &inv.increment))
+                fail("--increment takes seconds from 0 to 3600");
+        } else if (a.rfind("-", 0) == 0 && a != "-") {
+            fail("unknown option for " + inv.command + ": " + a);
+        } else if (def->operand && inv.operand.empty()) {
+            inv.operand = a;
+        } else {
+            fail("unexpected argument: " + a);
+        }
+    }
+    if (!inv.error.empty() || inv.help) return inv;
+
+    if (def->operand && inv.operand.empty()) fail(inv.command + " needs " + def->operand);
+    if (inv.command == "baud" && !inv.operand.empty() &&
+        (inv.newBaudIndex = BaudIndexOfRate(inv.operand)) < 0)
+        fail("baud takes 9600, 19200, 38400, 57600 or 115200");
+    if (inv.command == "record") {
+        if (inv.samples == 0) fail("record needs --samples N");
+        if (inv.increment < 0) fail("record needs --increment SECONDS");
+        if (inv.output.empty()) fail("record needs -o FILE");
+    }
+    if (!inv.device.empty() && portGiven && !inv.ports.empty())
+        fail("give either --device or --port N=DEVICE");
+    if (inv.device.empty()) {
+        for (const auto& [n, device] : inv.ports)
+            if (n == inv.comPort) inv.device = device;
+        if (inv.device.empty() && inv.comPort == 0)
+            fail("no device: give --device DEVICE or --port N");
+    }
+    return inv;
+}
+
+std::string CommandsHelp() {
+    std::string text =
+        "Usage: kvor-mx-reruz COMMAND [OPTIONS]   one operation on the sensor, no window\n"
+        "       kvor-mx-reruz [OPTIONS]           the window (kvor-mx-reruz --help)\n\nCommands:\n";
+    for (const CommandDef& c : kCommands) {
+        std::string name = std::string("  ") + c.name + (c.operand ? std::string(" ") + c.operand : "");
+        name.resize(16, ' ');
+        text += name + c.summary + "\n                  e.g. " + c.example + "\n";
+    }
+    text += "\nkvor-mx-reruz COMMAND --help lists the command's options.\n"
+            "Exit status: 0 done, 2 usage error, 3 port not opened, 4 sensor did not answer\n"
+            "(or answered wrongly), 5 file not read or written.\n";
+    return text;
+}
+
+std::string CommandHelp(const std::string& command) {
+    const CommandDef* c = Find(command);
+    if (!c) return CommandsHelp();
+    std::string text = std::string("Usage: kvor-mx-reruz ") + c->name +
+                       (c->operand ? std::string(" ") + c->operand : "") + " [OPTIONS]\n" +
+                       c->summary + ".\n  e.g. " + c->example + "\n\nOptions:\n";
+    const std::pair<const char*, const char*> kOwn[] = {
+        {"--from", "  --from ram|eeprom     read the blocks from RAM (default) or EEPROM\n"},
+        {"--to", "  --to ram|eeprom       write the blocks to RAM (default) or EEPROM\n"},
+        {"-o", "  -o FILE               write the result to FILE (through a temporary file)\n"},
+        {"--count", "  --count N             how many (default 1)\n"},
+        {"--format", "  --format csv|jsonl    output lines (default csv, with a header line)\n"},
+        {"--samples", "  --samples N           samples of the series (1 to 32000)\n"},
+        {"--increment", "  --increment SECONDS   time between two samples (0 to 3600)\n"},
+    };
+    for (const auto& [option, line] : kOwn)
+        if (Takes(*c, option)) text += line;
+    text += "  --device DEVICE       the serial device, e.g. /dev/ttyUSB0\n"
+            "  --port N[=DEVICE]     COM port N (1..255), opening DEVICE or /dev/ttyS<N-1>\n"
+            "  --baud RATE           9600, 19200 (default), 38400, 57600 or 115200\n"
+            "  --timeout SECONDS     reply time-out (default 1.5)\n"
+            "  --trace FILE          every frame in and out, one line each\n"
+            "  -q, --quiet           errors only on standard error\n"
+            "  -v, --verbose         every status text on standard error\n";
+    return text;
+}
+
+} // namespace kvor::cli

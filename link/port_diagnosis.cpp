@@ -1,0 +1,41 @@
+#include "link/port_diagnosis.h"
+
+#ifdef __unix__
+#include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kvor::link {
+
+OpenFailure DiagnoseOpenFailure(const std::string& device) {
+    OpenFailure f;
+#ifdef __unix__
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) {
+        f.cause = errno == EACCES ? "permission denied" : "no such device";
+        if (errno == EACCES) f.permission = true;
+        return f;
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        f.cause = "not a serial port";
+        return f;
+    }
+    if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
+        f.permission = true;
+        f.cause = "permission denied";
+        const struct group* g = ::getgrgid(st.st_gid);
+        const std::string group = g && g->gr_name ? g->gr_name : "dialout";
+        f.hint = device + " belongs to the group " + group + ": join it with 'sudo usermod -aG " +
+                 group + " $USER', then log in again";
+        return f;
+    }
+    f.cause = "in use by another program, or not a serial port";
+#else
+    f.cause = "cannot open the port";
+#endif
+    return f;
+}
+
+} // namespace kvor::link

@@ -1,0 +1,19 @@
+// Why a device cannot be opened, in words a technician can act on: it is not
+// there, it is no serial port, or this user may not use it (and which group
+// to join).
+#pragma once
+
+#include <string>
+
+namespace kvor::link {
+
+struct OpenFailure {
+    std::string cause;   // "no such device", "permission denied", ...
+    std::string hint;    // what to do about it; may be empty
+    bool permission = false;
+};
+
+// Looks at the device (never opens it).
+OpenFailure DiagnoseOpenFailure(const std::string& device);
+
+} // namespace kvor::link

@@ -1,0 +1,367 @@
+// The headless commands as a script runs them: the real program as a process
+// with no display at all, against the simulated sensor on a pseudo-terminal.
+// Standard output, the files, the trace and the exit status.
+#include "support/sim_sensor.h"
+
+#include "core/frames.h"
+#include "core/live_values.h"
+#include "core/recorder_file.h"
+#include "protocol/identification.h"
+#include "sim/pty_server.h"
+#include "sim/sensor_model.h"
+#include "ui/controls.h"
+#include "ui/ui.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using namespace kvor;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    size_t start = 0, at;
+    while ((at = text.find(end, start)) != std::string::npos) {
+        lines.push_back(text.substr(start, at - start));
+        start = at + end.size();
+    }
+    return lines;
+}
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class Headless : public ::testing::Test {
+  protected:
+    void StartSensor(const sim::SimConfig& config = {}) {
+        sensor = std::make_unique<sim::PtyServer>(config);
+        std::string error;
+        ASSERT_TRUE(sensor->start(&error)) << error;
+    }
+    void TearDown() override {
+        if (sensor) sensor->stop();
+    }
+    // The program with the command and the sensor's device, in a folder of
+    // its own, with no display in its environment.
+    Result Run(QStringList args, bool withDevice = true) {
+        if (withDevice) args << "--device" << QString::fromStdString(sensor->slavePath());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(KVOR_PROGRAM, args);
+        Result r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "the command did not end: " << args.join(' ').toStdString();
+            return r;
+        }
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput().toStdString();
+        r.err = p.readAllStandardError().toStdString();
+        return r;
+    }
+    std::string File(const char* name) const { return dir.filePath(name).toStdString(); }
+    sim::ParaBlock Block(sim::Memory memory, int index) {
+        sim::ParaBlock b{};
+        sensor->withModel([&](sim::SensorModel& m) { b = m.block(memory, index); });
+        return b;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sim::PtyServer> sensor;
+};
+
+TEST_F(Headless, IdentifyPrintsOneJsonObject) {
+    struct Case {
+        uint16_t model;
+        const char* fields;
+    } const cases[] = {
+        {80, R"("hardwareFamily":1,"evaluationFamily":1,"modelCode":80,"sensor":"K-VOR-MX-80","pixelCount":1024,"firmwareVersion":316,"videoResolution":1024})"},
+        {30070, R"("hardwareFamily":4,"evaluationFamily":3,"modelCode":30070,"sensor":"K-VOR-MX-70-RA-CL","pixelCount":512,"firmwareVersion":316,"videoResolution":1024})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        StartSensor(ModelConfig(c.model));
+        const Result r = Run({"identify"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("{\"firmware\":\"K-VOR-MX", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(c.fields), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.back(), '\n');
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+        EXPECT_EQ(r.err, "");
+        sensor->stop();
+    }
+}
+
+// get, then send of that file, brings both blocks back into the sensor, for
+// the standard and the CL layout, RAM and EEPROM.
+TEST_F(Headless, GetThenSendRoundTripsBothBlocks) {
+    for (const uint16_t model : {80, 20165}) {
+        for (const bool eeprom : {false, true}) {
+            SCOPED_TRACE(std::to_string(model) + (eeprom ? " EEPROM" : " RAM"));
+            sim::SimConfig config = ModelConfig(model);
+            config.identity.pixelCount = 2048; // the default blocks fit the line
+            StartSensor(config);
+            const sim::Memory memory = eeprom ? sim::Memory::Eeprom : sim::Memory::Ram;
+            const sim::ParaBlock para0 = Block(memory, 0), para1 = Block(memory, 1);
+            const QString where = eeprom ? "eeprom" : "ram";
+            const Result got = Run({"get", "--from", where, "-o", "sensor.ini"});
+            ASSERT_EQ(got.status, 0) << got.err;
+            EXPECT_EQ(got.out, "");
+            const std::string ini = Slurp(File("sensor.ini"));
+            EXPECT_NE(ini.find(model > 20000 ? "[PARA0-CL]" : "[PARA0]"), std::string::npos);
+            // The same file on standard output.
+            EXPECT_EQ(Run({"get", "--from", where}).out, ini);
+
+            sensor->withModel([&](sim::SensorModel& m) {
+                m.setBlock(memory, 0, sim::ParaBlock{});
+                m.setBlock(memory, 1, sim::ParaBlock{});
+            });
+            const Result sent = Run({"send", "sensor.ini", "--to", where});
+            EXPECT_EQ(sent.status, 0) << sent.err;
+            EXPECT_EQ(sent.err, "") << "nothing was corrected";
+            EXPECT_EQ(Block(memory, 0), para0);
+            EXPECT_EQ(Block(memory, 1), para1);
+            sensor->stop();
+        }
+    }
+}
+
+// The limits apply to a file's values before they go out, and standard
+// error says what changed.
+TEST_F(Headless, SendCorrectsOutOfRangeValuesAndSaysSo) {
+    StartSensor(ModelConfig(80));
+    ASSERT_EQ(Run({"get", "-o", "sensor.ini"}).status, 0);
+    std::string ini = Slurp(File("sensor.ini"));
+    const std::regex evalEnd("Eval-End = [0-9]+");
+    ini = std::regex_replace(ini, evalEnd, "Eval-End = 0");
+    std::ofstream(File("sensor.ini"), std::ios::binary) << ini;
+
+    const Result r = Run({"send", "sensor.ini"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "kvor-mx-reruz send: PARA0 Eval-End 0 corrected to 256\n");
+    EXPECT_EQ(Block(sim::Memory::Ram, 0)[sim::para0::EvalEnd], 256);
+}
+
+TEST_F(Headless, MeasureAndVideoPrintOneLineEach) {
+    StartSensor();
+    const Result csv = Run({"measure", "--count", "5"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto lines = Split(csv.out, "\n");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].rfind("seconds,leftEdge,rightEdge,measValue,measValueUm,", 0), 0u);
+    const std::regex row(R"(\d+\.\d{6}(,\d+){14},\d+\.\d{3})");
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(std::regex_match(lines[i], row)) << lines[i];
+
+    const Result jsonl = Run({"measure", "--count", "2", "--format", "jsonl"});
+    ASSERT_EQ(jsonl.status, 0) << jsonl.err;
+    for (const std::string& line : Split(jsonl.out, "\n"))
+        EXPECT_TRUE(std::regex_match(line, std::regex(R"(\{"seconds":[0-9.]+,"leftEdge":\d+,.*,"millimetres":[0-9.]+\})")))
+            << line;
+    EXPECT_EQ(Split(jsonl.out, "\n").size(), 2u);
+
+    const Result video = Run({"video", "--count", "3"});
+    ASSERT_EQ(video.status, 0) << video.err;
+    const auto profiles = Split(video.out, "\n");
+    ASSERT_EQ(profiles.size(), 3u);
+    for (const std::string& p : profiles) EXPECT_EQ(std::count(p.begin(), p.end(), ','), 255);
+}
+
+TEST_F(Headless, TeachPrintsTheNewSetPointResetAnswers) {
+    StartSensor();
+    const Result teach = Run({"teach"});
+    ASSERT_EQ(teach.status, 0) << teach.err;
+    EXPECT_EQ(teach.out, std::to_string(Block(sim::Memory::Ram, 0)[sim::para0::TeachValue]) + "\n");
+    const Result reset = Run({"reset"});
+    EXPECT_EQ(reset.status, 0) << reset.err;
+    EXPECT_EQ(reset.out, "");
+}
+
+TEST_F(Headless, FlashWritesTheTableIntoTheSensor) {
+    StartSensor(ModelConfig(80));
+    std::ofstream table(File("table.txt"));
+    for (int i = 0; i < 2048; ++i) table << (i * 7) % 65536 << "\n";
+    table.close();
+    const Result r = Run({"flash", "table.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::array<uint16_t, sim::kFlashWords> flash{};
+    sensor->withModel([&](sim::SensorModel& m) { flash = m.flashTable(); });
+    for (int i = 0; i < 2048; ++i) ASSERT_EQ(flash[size_t(i)], uint16_t(i * 7 + 32767)) << i;
+}
+
+TEST_F(Headless, BaudSwitchesTheSensorAndTheLine) {
+    StartSensor();
+    const Result r = Run({"baud", "57600"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(sensor->baudIndex(), 3);
+    EXPECT_EQ(Run({"identify", "--baud", "57600"}).status, 0);
+}
+
+// Each line of the trace: seconds, direction, the bytes in hex, what it is.
+TEST_F(Headless, TraceHasOneLinePerFrameAndRawBlock) {
+    StartSensor();
+    ASSERT_EQ(Run({"identify", "--trace", "trace.txt"}).status, 0);
+    const auto lines = Split(Slurp(File("trace.txt")), "\n");
+    ASSERT_EQ(lines.size(), 11u) << Slurp(File("trace.txt"));
+    const std::regex frame(R"(\d+\.\d{6} (TX|RX)( [0-9A-F]{2}){36}  # .+)");
+    const char* const what[] = {"dummy frame",           "echo check",
+                                "reply to echo check",   "firmware request",
+                                "firmware text \"K-VOR-MX", "hardware request",
+                                "reply to hardware request", "read PARA0 from RAM",
+                                "reply to read PARA0 from RAM", "read PARA1 from RAM",
+                                "reply to read PARA1 from RAM"};
+    EXPECT_EQ(lines[0].rfind("0.0", 0), 0u);
+    for (size_t i = 0; i < 11; ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_NE(lines[i].find("  # " + std::string(what[i])), std::string::npos);
+        if (i != 4) {
+            EXPECT_TRUE(std::regex_match(lines[i], frame));
+        }
+    }
+    EXPECT_NE(lines[4].find(" RX 4B 2D 56 4F 52 2D 4D 58 "), std::string::npos) << "72 raw bytes";
+}
+
+// Every failure ends with its exit status and one line on standard error,
+// within the time-outs, and leaves no output file behind.
+TEST_F(Headless, FailuresEndWithTheirStatusAndOneLine) {
+    struct Case {
+        const char* name;
+        QStringList args;
+        sim::SimConfig config;
+        int status;
+        const char* says;
+        bool withDevice = true;
+    };
+    sim::SimConfig silent, foreign, healthy;
+    silent.faults.silent = true;
+    foreign.identity.familyText = "K-VOR-LX";
+    const std::vector<Case> cases = {
+        {"silent sensor", {"identify", "--timeout", "0.3"}, silent, 4, "identify: echo check: "},
+        {"another family", {"get"}, foreign, 4, "not a K-VOR-MX sensor"},
+        {"no such device", {"identify", "--device", "/dev/no-such-tty"}, healthy, 3,
+         "cannot open /dev/no-such-tty: ", false},
+        {"not a serial port", {"identify", "--device", "./table.txt"}, healthy, 3, "not a serial port",
+         false},
+        {"binary parameter file", {"send", "binary.ini"}, healthy, 5, "no complete parameter file"},
+        {"truncated parameter file", {"send", "short.ini"}, healthy, 5, "the first PARA0/"},
+        {"missing parameter file", {"send", "none.ini"}, healthy, 5, "cannot read the parameter file"},
+        {"table too short", {"flash", "table.txt"}, healthy, 5, "fewer than the 2048 values"},
+        {"unwritable output", {"get", "-o", "no-folder/sensor.ini"}, healthy, 5, "cannot write"},
+        {"unwritable recording", {"record", "--samples", "3", "--increment", "0", "-o", "no-folder/r.dat"},
+         healthy, 5, "cannot write"},
+        {"count 0", {"measure", "--count", "0"}, healthy, 2, "--count takes a number from 1"},
+        {"negative increment", {"record", "--samples", "3", "--increment", "-1", "-o", "r.dat"}, healthy,
+         2, "--increment takes seconds"},
+        {"no device", {"identify"}, healthy, 2, "no device", false},
+        {"unknown option", {"video", "--from", "ram"}, healthy, 2, "unknown option for video: --from"},
+    };
+    std::ofstream(File("binary.ini"), std::ios::binary) << std::string("\x7f" "ELF\0\1\2\3\xff\xfe", 10);
+    std::ofstream(File("short.ini")) << "[PARA0]\nPower = 500\n";
+    std::ofstream(File("table.txt")) << "1\n2\n3\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartSensor(c.config);
+        const Result r = Run(c.args, c.withDevice);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("kvor-mx-reruz ", 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+        if (c.status != 2) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+        sensor->stop();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("r.dat")));
+}
+
+TEST_F(Headless, HelpListsTheCommandsAndEachCommandsOptions) {
+    Result all = Run({"identify", "--help"}, false);
+    EXPECT_EQ(all.status, 0);
+    EXPECT_NE(all.out.find("Usage: kvor-mx-reruz identify"), std::string::npos);
+    const Result record = Run({"record", "--help"}, false);
+    EXPECT_NE(record.out.find("--increment SECONDS"), std::string::npos) << record.out;
+    EXPECT_NE(record.out.find("e.g. kvor-mx-reruz record --samples"), std::string::npos);
+}
+
+// The recorder file of the command is the Recorder page's: the same header
+// (apart from date and time) for the same sensor, and one line per recorder
+// frame that came, as the page writes it.
+class HeadlessRecord : public SimSensorTest {};
+
+TEST_F(HeadlessRecord, WritesWhatTheRecorderPageWrites) {
+    using namespace kvor::ui;
+    QTemporaryDir dir;
+    // The page, in this process.
+    StartSensor();
+    protocol::ConnectSequence(session());
+    views().paths.recorderFile = dir.filePath("page.dat").toStdString();
+    SetCtrlVal(RECORDER, REC_DROPrs232mode, 0);
+    SetCtrlVal(RECORDER, REC_NUMinctime, 0.02);
+    SetCtrlVal(RECORDER, REC_NUMsample, 10);
+    CallCtrlCallback(RECORDER, REC_CBTNStartRecord, EVENT_COMMIT);
+    const auto page = Split(Slurp(views().paths.recorderFile), "\r\n");
+
+    // The command, against a sensor of its own.
+    sim::PtyServer other;
+    ASSERT_TRUE(other.start());
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(KVOR_PROGRAM, {"record", "--samples", "10", "--increment", "0.02", "-o", "cli.dat",
+                           "--trace", "trace.txt", "--device",
+                           QString::fromStdString(other.slavePath())});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const std::string bytes = Slurp(dir.filePath("cli.dat").toStdString());
+    const auto cli = Split(bytes, "\r\n");
+    EXPECT_EQ(bytes.size(), [&] {
+        size_t n = 0;
+        for (const auto& l : cli) n += l.size() + 2;
+        return n;
+    }()) << "every line ends in CR LF";
+
+    ASSERT_EQ(page.size(), 17u);
+    ASSERT_EQ(cli.size(), 17u);
+    for (size_t i = 2; i < 7; ++i) EXPECT_EQ(cli[i], page[i]) << "header line " << i;
+    // Each sample line is the recorder frame of the trace, unpacked.
+    std::vector<std::string> expected;
+    for (const std::string& line : Split(Slurp(dir.filePath("trace.txt").toStdString()), "\n")) {
+        if (line.find("# recorder frame") == std::string::npos) continue;
+        std::istringstream hex(line.substr(line.find(" RX ") + 4));
+        uint8_t frame[core::kFrameSize];
+        for (uint8_t& b : frame) {
+            unsigned v;
+            hex >> std::hex >> v;
+            b = uint8_t(v);
+        }
+        core::PayloadRecord payload{};
+        core::ParseResponseFrame(frame, payload);
+        core::LiveValues live;
+        core::UnpackRecorderFrame(payload, live);
+        std::string sample = core::RecorderSampleLine(live);
+        expected.push_back(sample.substr(0, sample.size() - 2));
+    }
+    ASSERT_EQ(expected.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(cli[7 + i], expected[i]);
+    other.stop();
+}
+
+} // namespace
