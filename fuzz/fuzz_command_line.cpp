@@ -1,11 +1,17 @@
-// Any arguments (the input cut at NUL bytes) as the program's command line.
+// Any arguments (the input cut at NUL bytes) as the program's command line:
+// the window's options, or a headless command when the first argument names
+// one.
 //
 // Properties:
 // - an accepted command line maps COM ports 1 to 255 to non-empty devices and
 //   names a non-empty settings file, if any;
 // - an accepted command line written out again in the long forms parses to
-//   the same result.
+//   the same result;
+// - an accepted headless command has a device or a COM port, a count of at
+//   least 1, a reply time-out of 0.01 to 60 s, and for record the samples,
+//   a non-negative increment and an output file.
 #include "app/command_line.h"
+#include "cli/invocation.h"
 #include "fuzz/fuzz_input.h"
 
 #include <cstdint>
@@ -20,9 +26,23 @@ using kvor::app::ParseCommandLine;
 using kvor::fuzz::Require;
 
 bool Same(const CommandLine& a, const CommandLine& b) {
-    return a.ports == b.ports && a.settingsFile == b.settingsFile && a.simulate == b.simulate &&
+    return a.ports == b.ports && a.settingsFile == b.settingsFile &&
+           a.traceFile == b.traceFile && a.simulate == b.simulate &&
            a.simulateOptions == b.simulateOptions && a.version == b.version && a.help == b.help &&
            a.error == b.error;
+}
+
+void CheckHeadless(const std::vector<std::string>& args) {
+    const kvor::cli::Invocation inv = kvor::cli::ParseInvocation(args);
+    if (!inv.error.empty() || inv.help) return;
+    Require(!inv.device.empty() || (inv.comPort >= 1 && inv.comPort <= 255), "a device or a port");
+    Require(inv.count >= 1 && inv.timeout >= 0.01 && inv.timeout <= 60, "count and time-out");
+    Require(inv.baudIndex >= 0 && inv.baudIndex <= 4, "a baud rate of the table");
+    if (inv.command == "record")
+        Require(inv.samples >= 1 && inv.samples <= 32000 && inv.increment >= 0 &&
+                    !inv.output.empty(),
+                "a whole recording set-up");
+    if (inv.command == "baud") Require(inv.newBaudIndex >= 0 && inv.newBaudIndex <= 4, "a rate");
 }
 
 } // namespace
@@ -30,6 +50,10 @@ bool Same(const CommandLine& a, const CommandLine& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args{"kvor-mx-reruz"};
     for (std::string& a : kvor::fuzz::SplitAtNul(std::span(data, size))) args.push_back(a);
+    if (args.size() > 1 && kvor::cli::IsCommand(args[1])) {
+        CheckHeadless(args);
+        return 0;
+    }
     const CommandLine cl = ParseCommandLine(args);
     if (!cl.error.empty()) return 0;
 
@@ -39,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again.insert(again.end(), {"--port", std::to_string(n) + "=" + device});
     }
     if (!cl.settingsFile.empty()) again.insert(again.end(), {"--settings", cl.settingsFile});
+    if (!cl.traceFile.empty()) again.insert(again.end(), {"--trace", cl.traceFile});
     if (cl.simulate)
         again.push_back(cl.simulateOptions.empty() ? "--simulate"
                                                    : "--simulate=" + cl.simulateOptions);

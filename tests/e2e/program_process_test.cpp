@@ -124,6 +124,32 @@ TEST(Program, WithoutADisplayEndsWithOneLineAndStatus255) {
     }
 }
 
+// --trace in the window mode: the connect sequence at start-up is in the
+// file, a line per frame, while the program still runs.
+TEST(Program, TraceFileFollowsTheLineFromStartUp) {
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const std::string trace = dir.filePath("trace.txt").toStdString();
+    p.start(KVOR_PROGRAM, {"--settings", dir.filePath("settings.ini"), "--simulate", "--trace",
+                           QString::fromStdString(trace)});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    while (Slurp(trace).find("# reply to read PARA1 from RAM") == std::string::npos &&
+           waited.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const std::string text = Slurp(trace);
+    EXPECT_NE(text.find(" TX 00 55 00 00 00 00 "), std::string::npos) << text;
+    EXPECT_NE(text.find("  # dummy frame\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  # reply to read PARA1 from RAM\n"), std::string::npos) << text;
+}
+
 TEST(Program, OpensThePortAndEndsCleanlyOnSigterm) {
     QTemporaryDir dir;
     PtyPair pty;
