@@ -6,12 +6,15 @@ PRESET   ?= dev
 BUILDDIR := build/$(PRESET)
 # The Debian packages to build and test; locales holds the sources from which
 # the tests generate a German locale.
-DEBS     := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev \
+DEBS     := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev \
             libqcustomplot-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format \
             locales
 # Fuzzing needs clang with its runtimes (libFuzzer, ASan, UBSan) and
 # llvm-symbolizer for readable stacks; the sanitizer suite builds with g++.
 FUZZ_DEBS := clang libclang-rt-14-dev llvm
+# The .deb: dpkg-shlibdeps (dpkg-dev) and file find its dependencies; the
+# validators of the desktop entry and the AppStream metainfo check them.
+PACKAGE_DEBS := dpkg-dev file desktop-file-utils appstream
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS     ?= $(shell nproc)
 # Seconds per fuzz target for make fuzz.
@@ -24,7 +27,8 @@ FUZZ_SECONDS ?= 600
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps configure build run test check format bench bench-line soak deps-fuzz test-asan fuzz clean
+.PHONY: all deps configure build run test check format bench bench-line soak deps-fuzz test-asan fuzz \
+        deps-package package icons clean
 
 all: build
 
@@ -100,6 +104,25 @@ fuzz: deps-fuzz
 	cmake --preset fuzz >/dev/null
 	cmake --build build/fuzz -j $(JOBS) --target fuzz-targets
 	fuzz/run-all $(FUZZ_SECONDS)
+
+deps-package: deps
+	$(call install_missing,$(PACKAGE_DEBS))
+
+# The Debian package $(BUILDDIR)/kvor-mx-reruz_VERSION_ARCH.deb, after the
+# install test (cmake --install into a temporary prefix, with the validators).
+package: deps-package build
+	ctest --test-dir $(BUILDDIR) --output-on-failure --no-tests=error -L install
+	rm -f $(BUILDDIR)/kvor-mx-reruz_*.deb
+	cd $(BUILDDIR) && cpack -G DEB
+	dpkg-deb -I $(BUILDDIR)/kvor-mx-reruz_*.deb
+
+# The PNG icons from packaging/icons/de.kvor.MxReruz.svg, after a change to it.
+icons:
+	$(call install_missing,librsvg2-bin)
+	for s in 16 24 32 48 64 128 256; do \
+	  rsvg-convert -w $$s -h $$s packaging/icons/de.kvor.MxReruz.svg \
+	    -o packaging/icons/$${s}x$${s}/de.kvor.MxReruz.png; \
+	done
 
 clean:
 	rm -rf build

@@ -20,8 +20,11 @@ QString UserFolder(QStandardPaths::StandardLocation where) {
 }
 
 // A folder without any write permission bit counts as read-only even for
-// root, whom the access check lets write anywhere.
+// root, whom the access check lets write anywhere; so does the folder of an
+// installed copy (its data folder ../share/kvor-mx-reruz beside it), which
+// root could write into (/usr/bin).
 bool Writable(const QString& dir) {
+    if (QFileInfo(QDir(dir).filePath("../share/kvor-mx-reruz")).isDir()) return false;
     const QFileInfo info(dir);
     constexpr QFileDevice::Permissions kAnyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
@@ -50,6 +53,10 @@ views::Paths ComputePaths(const std::string& settingsOverride, const std::string
         paths.settingsReadFile = beside;
     paths.recorderFile =
         Join(writable ? dir : UserFolder(QStandardPaths::AppDataLocation), "RECORD.DAT");
+    // Beside service.conf: the technician's own, whatever copy of the program runs.
+    paths.portsFile =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() +
+        "/K-VOR-MX-Reruz/ports.conf";
     return paths;
 }
 

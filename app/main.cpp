@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     qInstallMessageHandler(qtMessages);
     QApplication::setApplicationName("K-VOR-MX-Reruz");
+    // The installed menu entry: desktops (Wayland above all) tie the window to it.
+    QGuiApplication::setDesktopFileName("de.kvor.MxReruz");
     app::InstallCloseSignals();
 
     app::ProgramOptions options;

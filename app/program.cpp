@@ -19,11 +19,20 @@ namespace {
 // ~/.config/K-VOR-MX-Reruz/service.conf (under $XDG_CONFIG_HOME when set).
 // QSettings would open a named pipe there and wait for a writer before any
 // window appears, so only a regular file is read.
-double ServiceIncrement() {
+// The same file's "reconnect=false" turns the reconnection after an unplug
+// off.
+struct ServiceSettings {
+    double unlockIncrement = 0;
+    bool reconnect = true;
+};
+
+ServiceSettings ReadServiceSettings() {
     const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          "/K-VOR-MX-Reruz/service.conf";
-    if (core::KindOfPath(file.toStdString()) != core::PathKind::RegularFile) return 0;
-    return QSettings(file, QSettings::IniFormat).value("unlock-increment", 0).toDouble();
+    if (core::KindOfPath(file.toStdString()) != core::PathKind::RegularFile) return {};
+    const QSettings settings(file, QSettings::IniFormat);
+    return {settings.value("unlock-increment", 0).toDouble(),
+            settings.value("reconnect", true).toBool()};
 }
 
 } // namespace
@@ -32,8 +41,12 @@ Program::Program(ProgramOptions o)
     : ownLoop_(o.loop ? nullptr : std::make_unique<link::QtEventLoop>()), options(std::move(o)),
       loop(options.loop ? *options.loop : *ownLoop_), link(options.portFactory),
       session(link, loop), views(session, ComputePaths(options.settingsFile)) {
+    // The user's own bindings first; the command line's win.
+    views.dialog.ports.loadBindings();
     for (const auto& [number, device] : options.ports) link.mapComPort(number, device);
-    views.recorder.setServiceIncrement(ServiceIncrement());
+    const ServiceSettings service = ReadServiceSettings();
+    views.recorder.setServiceIncrement(service.unlockIncrement);
+    views.reconnector.enabled = service.reconnect;
 }
 
 Program::~Program() { link.CloseCom(); }

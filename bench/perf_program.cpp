@@ -159,11 +159,14 @@ int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
     // Paced RUN: CPU time over 10 s of it, VmRSS every second.
     const double seconds = std::max(o.runSeconds, kCpuFrom + kCpuSeconds + 1);
     const double baselineAt = std::min(kBaselineSeconds, seconds / 4);
-    double cpu0 = 0, cpuPct = 0, base = 0, peak = 0, last = 0;
+    double cpu0 = 0, wall0 = 0, cpuPct = 0, base = 0, peak = 0, last = 0;
     const double pacedCps = RunFor(screen, seconds, [&](QObject& scope) {
-        QTimer::singleShot(int(kCpuFrom * 1000), &scope, [&] { cpu0 = ProcessCpuSeconds(); });
+        QTimer::singleShot(int(kCpuFrom * 1000), &scope, [&] {
+            cpu0 = ProcessCpuSeconds();
+            wall0 = Now();
+        });
         QTimer::singleShot(int((kCpuFrom + kCpuSeconds) * 1000), &scope,
-                           [&] { cpuPct = 100 * (ProcessCpuSeconds() - cpu0) / kCpuSeconds; });
+                           [&] { cpuPct = 100 * (ProcessCpuSeconds() - cpu0) / (Now() - wall0); });
         auto* sampler = new QTimer(&scope);
         QObject::connect(sampler, &QTimer::timeout, [&, t0 = Now()] {
             last = ResidentMb();

@@ -6,11 +6,11 @@
 // SerialPort port and the Qt event loop, driven by the functions the buttons
 // call (PushRUN, PushVIDEO, WriteLinearisationTable, Record); a timer does
 // what STOP does. Its port is wrapped in a RecordingPort that notes the time
-// and the bytes of every request written. The reference client then sends
-// exactly those requests in the same order, with blocking write, poll and
-// read on the raw file descriptor: no event loop, no framing, no flushes, the
-// least any client has to do. Both rates come from the same measure, the time
-// between the requests that start a cycle.
+// and the bytes of every request written. After each of its turns the
+// reference client sends exactly those requests in the same order, with
+// blocking write, poll and read on the raw file descriptor: no event loop, no
+// framing, no flushes, the least any client has to do. Both rates come from
+// the same measure, the time between the requests that start a cycle.
 #include "bench/perf.h"
 
 #include "core/frames.h"
@@ -48,8 +48,12 @@ constexpr int kComPort = 1;
 constexpr int kBaudIndex = 4; // 115200 baud
 constexpr double kBitsPerSecond = 115200;
 constexpr double kBitsPerByte = 10; // start bit, 8 data bits, stop bit
-constexpr double kRunSeconds = 5;   // each side of a RUN or VIDEO comparison
-constexpr int kTableWrites = 3;     // whole transfers, each side
+// Program and reference take turns, so that a change of the machine's load
+// touches both alike: RUN and VIDEO 4 turns of 1.25 s each side, the table
+// write 3 whole transfers each side.
+constexpr int kRunTurns = 4;
+constexpr double kTurnSeconds = 1.25;
+constexpr int kTableWrites = 3;
 constexpr double kSettleSeconds = 0.05;
 constexpr int kReplyTimeoutMs = 1500;
 constexpr int kVideoBlockBytes = 128;
@@ -143,6 +147,7 @@ Cycles CyclesOf(const SentLog& log, uint16_t command) {
 
 // A whole transfer is one cycle: from its first request to its last reply.
 Cycles TransferOf(const Measured& m) {
+    if (m.log.empty()) return {};
     Cycles c{1, m.end - m.log.front().at, 0};
     for (const Sent& s : m.log) c.bytes += LineBytes(s.frame);
     return c;
@@ -293,13 +298,29 @@ class ProgramSide {
     protocol::Session session_;
 };
 
-// RUN or VIDEO: the program for a while, then the reference for as long.
+// The program's side and the reference, `turns` times by turns: the
+// reference sends what the program has just sent.
+Comparison ByTurns(int turns, const std::function<Measured()>& program,
+                   const std::function<Measured(const SentLog&)>& reference,
+                   const std::function<Cycles(const Measured&)>& cycles, bool& ok) {
+    Cycles programCycles, referenceCycles;
+    std::vector<Measured> programRuns, referenceRuns;
+    for (int turn = 0; ok && turn < turns; ++turn) {
+        programRuns.push_back(program());
+        referenceRuns.push_back(reference(programRuns.back().log));
+        ok = programRuns.back().ok && referenceRuns.back().ok;
+        programCycles += cycles(programRuns.back());
+        referenceCycles += cycles(referenceRuns.back());
+    }
+    return Compare(programCycles, referenceCycles, programRuns, referenceRuns);
+}
+
+// RUN or VIDEO, a cycle from one measurement request to the next.
 Comparison CompareRuns(ProgramSide& side, void (*push)(protocol::Session&), bool& ok) {
-    const Measured program = side.runFor(push, kRunSeconds);
-    const Measured reference = Replay(side.device(), program.log, kRunSeconds);
-    ok = ok && program.ok && reference.ok;
-    return Compare(CyclesOf(program.log, core::CMD_MEASURE),
-                   CyclesOf(reference.log, core::CMD_MEASURE), {program}, {reference});
+    return ByTurns(
+        kRunTurns, [&] { return side.runFor(push, kTurnSeconds); },
+        [&](const SentLog& log) { return Replay(side.device(), log, kTurnSeconds); },
+        [](const Measured& m) { return CyclesOf(m.log, core::CMD_MEASURE); }, ok);
 }
 
 } // namespace
@@ -315,19 +336,15 @@ bool MeasureProtocol(ProtocolFigures& f, std::string& error) {
 
         const int values = protocol::TableValueCount(s.identity);
         for (int i = 0; i < values; ++i) s.linearisationTable[size_t(i)] = uint16_t(i);
-        Cycles program, reference;
-        std::vector<Measured> programRuns, referenceRuns;
-        for (int i = 0; ok && i < kTableWrites; ++i) {
-            programRuns.push_back(paced.measure([&] { protocol::WriteLinearisationTable(s); },
-                                                "X-FLASH Data successfully written!"));
-            referenceRuns.push_back(Replay(paced.device(), programRuns.back().log, 0));
-            ok = programRuns.back().ok && referenceRuns.back().ok;
-            if (!ok) break;
-            program += TransferOf(programRuns.back());
-            reference += TransferOf(referenceRuns.back());
-        }
-        f.tableFrames = ok ? int(programRuns.front().log.size()) : 0;
-        f.table = Compare(program, reference, programRuns, referenceRuns);
+        f.table = ByTurns(
+            kTableWrites,
+            [&] {
+                Measured m = paced.measure([&] { protocol::WriteLinearisationTable(s); },
+                                           "X-FLASH Data successfully written!");
+                f.tableFrames = int(m.log.size());
+                return m;
+            },
+            [&](const SentLog& log) { return Replay(paced.device(), log, 0); }, TransferOf, ok);
 
         QTemporaryDir dir;
         protocol::RecordingSetup setup = kRecorder;

@@ -45,7 +45,7 @@ struct Failure {
 // progress bars on standard error when it is a terminal.
 class HeadlessScreen : public protocol::Screen {
   public:
-    HeadlessScreen(int verbosity) : verbosity_(verbosity), terminal_(::isatty(2) == 1) {}
+    explicit HeadlessScreen(int verbosity) : verbosity_(verbosity), terminal_(::isatty(2) == 1) {}
 
     void showStatus(const std::string& text) override {
         if (verbosity_ >= 2) std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
@@ -142,7 +142,7 @@ std::string DevicePath(const std::string& device) {
 
 class Command {
   public:
-    Command(const Invocation& inv) : inv_(inv), screen_(inv.verbosity) {
+    explicit Command(const Invocation& inv) : inv_(inv), screen_(inv.verbosity) {
         session_.setScreen(&screen_);
         session_.channel.replyTimeout = inv.timeout;
     }
@@ -177,8 +177,8 @@ class Command {
         if (opened < 0) {
             const std::string device = link_.deviceOfComPort(port);
             const link::OpenFailure why = link::DiagnoseOpenFailure(device);
-            std::string text = "cannot open " + device + ": " + link::PortErrorText(opened) +
-                               " (" + why.cause + ")";
+            std::string text = "cannot open " + device + ": " + link::PortErrorText(opened) + " (" +
+                               why.cause + ")";
             if (!why.hint.empty()) text += "; " + why.hint;
             return {kPort, text};
         }
@@ -247,7 +247,8 @@ class Command {
         IniFile ini;
         PutBlocks(ini, session_.params, SendLayout(session_.identity));
         if (!WriteResult(inv_.output, ini.toText()))
-            return {kFile, "cannot write " + (inv_.output.empty() ? "standard output" : inv_.output)};
+            return {kFile,
+                    "cannot write " + (inv_.output.empty() ? "standard output" : inv_.output)};
         return {kDone, ""};
     }
 
@@ -308,17 +309,16 @@ class Command {
         }
         const double t0 = loop_.timer();
         for (int i = 0; i < inv_.count; ++i) {
-            if (!measureOnce(i == 0))
-                return sensorFailure("measurement " + std::to_string(i + 1));
+            if (!measureOnce(i == 0)) return sensorFailure("measurement " + std::to_string(i + 1));
             const LiveValues& v = session_.live;
-            const unsigned fields[] = {v.leftEdge,   v.rightEdge,  v.measValue,   v.measValueUm,
-                                       v.hwTolerance, v.edgeCount, v.sideLevelA,  v.sideLevelB,
-                                       v.actualPower, v.maxValue,  v.minValue,    v.outputState,
-                                       v.aux14,      v.aux15};
-            const char* const names[] = {"leftEdge",   "rightEdge",  "measValue",   "measValueUm",
-                                         "hwTolerance", "edgeCount", "sideLevelA",  "sideLevelB",
-                                         "actualPower", "maxValue",  "minValue",    "outputState",
-                                         "aux14",      "aux15"};
+            const unsigned fields[] = {v.leftEdge,    v.rightEdge, v.measValue,  v.measValueUm,
+                                       v.hwTolerance, v.edgeCount, v.sideLevelA, v.sideLevelB,
+                                       v.actualPower, v.maxValue,  v.minValue,   v.outputState,
+                                       v.aux14,       v.aux15};
+            const char* const names[] = {"leftEdge",    "rightEdge", "measValue",  "measValueUm",
+                                         "hwTolerance", "edgeCount", "sideLevelA", "sideLevelB",
+                                         "actualPower", "maxValue",  "minValue",   "outputState",
+                                         "aux14",       "aux15"};
             char number[64];
             std::snprintf(number, sizeof number, "%.6f", loop_.timer() - t0);
             std::string line = csv ? std::string(number) : "{\"seconds\":" + std::string(number);
@@ -367,8 +367,7 @@ class Command {
         }
         FillLinearisationTable(values.data(), count, session_.linearisationTable);
         screen_.tableWords = count;
-        if (!protocol::WriteLinearisationTable(session_))
-            return sensorFailure("writing the table");
+        if (!protocol::WriteLinearisationTable(session_)) return sensorFailure("writing the table");
         return {kDone, ""};
     }
 
@@ -379,9 +378,9 @@ class Command {
             return {kFile, "cannot write " + inv_.output + ": not a regular file"};
         // The series goes into a temporary file beside the target, which
         // takes its place once the series is complete.
-        const fs::path temp = (target.has_parent_path() ? target.parent_path() : fs::path(".")) /
-                              ("." + target.filename().string() + ".part" +
-                               std::to_string(::getpid()));
+        const fs::path temp =
+            (target.has_parent_path() ? target.parent_path() : fs::path(".")) /
+            ("." + target.filename().string() + ".part" + std::to_string(::getpid()));
         screen_.recordSamples = inv_.samples;
         protocol::Record(session_, {0, inv_.increment, inv_.samples, temp.string()});
         std::error_code ec;
@@ -402,7 +401,8 @@ class Command {
     Failure baud() {
         link_.settings.baudIndex = inv_.newBaudIndex;
         if (!protocol::ChangeBaudRate(session_)) {
-            if (session_.statusText.rfind("Timeout", 0) == 0) return sensorFailure("baud-rate change");
+            if (session_.statusText.rfind("Timeout", 0) == 0)
+                return sensorFailure("baud-rate change");
             return {kPort, "baud-rate change: the port did not open again: " + session_.statusText};
         }
         return {kDone, ""};

@@ -137,7 +137,8 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
                 inv.device = value;
             }
         } else if (a == "--port") {
-            if (take() && !ParsePort(value, inv)) fail("--port needs N or N=DEVICE, N from 1 to 255");
+            if (take() && !ParsePort(value, inv))
+                fail("--port needs N or N=DEVICE, N from 1 to 255");
             portGiven = true;
         } else if (a == "--baud") {
             if (take() && (inv.baudIndex = BaudIndexOfRate(value)) < 0)
@@ -158,7 +159,8 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
             inv.output = value;
         } else if (own && a == "--count") {
             long long n = 0;
-            if (take() && !ParseInt(value, 1, 1000000000, &n)) fail("--count takes a number from 1");
+            if (take() && !ParseInt(value, 1, 1000000000, &n))
+                fail("--count takes a number from 1");
             inv.count = int(n);
         } else if (own && a == "--format") {
             if (take()) {
@@ -208,7 +210,8 @@ std::string CommandsHelp() {
         "Usage: kvor-mx-reruz COMMAND [OPTIONS]   one operation on the sensor, no window\n"
         "       kvor-mx-reruz [OPTIONS]           the window (kvor-mx-reruz --help)\n\nCommands:\n";
     for (const CommandDef& c : kCommands) {
-        std::string name = std::string("  ") + c.name + (c.operand ? std::string(" ") + c.operand : "");
+        std::string name =
+            std::string("  ") + c.name + (c.operand ? std::string(" ") + c.operand : "");
         name.resize(16, ' ');
         text += name + c.summary + "\n                  e.g. " + c.example + "\n";
     }

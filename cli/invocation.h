@@ -12,33 +12,33 @@ namespace kvor::cli {
 // Exit statuses a script can rely on.
 enum ExitStatus {
     kDone = 0,
-    kUsage = 2,   // the command line is wrong
-    kPort = 3,    // the port cannot be opened
-    kSensor = 4,  // the sensor did not answer, or answered wrongly
-    kFile = 5,    // a file could not be read or written
+    kUsage = 2,  // the command line is wrong
+    kPort = 3,   // the port cannot be opened
+    kSensor = 4, // the sensor did not answer, or answered wrongly
+    kFile = 5,   // a file could not be read or written
 };
 
 enum class Format { Csv, Jsonl };
 
 struct Invocation {
-    std::string command;              // identify, get, send, ...
-    std::string operand;              // send FILE, flash TABLE, baud RATE
-    std::string device;               // --device, or what --port N names
-    int comPort = 0;                  // --port N without a device: COM N
+    std::string command;                            // identify, get, send, ...
+    std::string operand;                            // send FILE, flash TABLE, baud RATE
+    std::string device;                             // --device, or what --port N names
+    int comPort = 0;                                // --port N without a device: COM N
     std::vector<std::pair<int, std::string>> ports; // --port N=DEVICE
-    int baudIndex = 1;                // --baud (19200)
-    double timeout = 1.5;             // --timeout, seconds
-    std::string traceFile;            // --trace
-    int verbosity = 1;                // 0 -q, 1, 2 -v
-    std::string output;               // -o FILE
-    bool eeprom = false;              // --from/--to eeprom
-    int count = 1;                    // --count
-    Format format = Format::Csv;      // --format
-    int samples = 0;                  // --samples
-    double increment = -1;            // --increment
-    int newBaudIndex = -1;            // baud RATE
-    bool help = false;                // COMMAND --help
-    std::string error;                // not empty: a usage error, one line
+    int baudIndex = 1;                              // --baud (19200)
+    double timeout = 1.5;                           // --timeout, seconds
+    std::string traceFile;                          // --trace
+    int verbosity = 1;                              // 0 -q, 1, 2 -v
+    std::string output;                             // -o FILE
+    bool eeprom = false;                            // --from/--to eeprom
+    int count = 1;                                  // --count
+    Format format = Format::Csv;                    // --format
+    int samples = 0;                                // --samples
+    double increment = -1;                          // --increment
+    int newBaudIndex = -1;                          // baud RATE
+    bool help = false;                              // COMMAND --help
+    std::string error;                              // not empty: a usage error, one line
 };
 
 // True for the name of a headless command.

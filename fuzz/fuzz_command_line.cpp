@@ -26,10 +26,9 @@ using kvor::app::ParseCommandLine;
 using kvor::fuzz::Require;
 
 bool Same(const CommandLine& a, const CommandLine& b) {
-    return a.ports == b.ports && a.settingsFile == b.settingsFile &&
-           a.traceFile == b.traceFile && a.simulate == b.simulate &&
-           a.simulateOptions == b.simulateOptions && a.version == b.version && a.help == b.help &&
-           a.error == b.error;
+    return a.ports == b.ports && a.settingsFile == b.settingsFile && a.traceFile == b.traceFile &&
+           a.simulate == b.simulate && a.simulateOptions == b.simulateOptions &&
+           a.version == b.version && a.help == b.help && a.error == b.error;
 }
 
 void CheckHeadless(const std::vector<std::string>& args) {

@@ -2,6 +2,7 @@
 
 #ifdef __unix__
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,15 +15,24 @@ OpenFailure DiagnoseOpenFailure(const std::string& device) {
 #ifdef __unix__
     struct stat st {};
     if (::stat(device.c_str(), &st) != 0) {
-        f.cause = errno == EACCES ? "permission denied" : "no such device";
-        if (errno == EACCES) f.permission = true;
+        f.permission = errno == EACCES;
+        f.cause = f.permission ? "permission denied" : "no such device";
         return f;
     }
     if (!S_ISCHR(st.st_mode)) {
         f.cause = "not a serial port";
         return f;
     }
-    if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
+    // A short look with the open the port would make: busy or not allowed.
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int openError = fd < 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    if (openError == EBUSY) {
+        f.cause = "in use by another program";
+        f.hint = "close the program that holds " + device + " (a terminal, a modem manager)";
+        return f;
+    }
+    if (openError == EACCES || (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES)) {
         f.permission = true;
         f.cause = "permission denied";
         const struct group* g = ::getgrgid(st.st_gid);

@@ -8,12 +8,13 @@
 namespace kvor::link {
 
 struct OpenFailure {
-    std::string cause;   // "no such device", "permission denied", ...
-    std::string hint;    // what to do about it; may be empty
+    std::string cause; // "no such device", "permission denied", ...
+    std::string hint;  // what to do about it; may be empty
     bool permission = false;
 };
 
-// Looks at the device (never opens it).
+// Looks at the device; opens it for a moment (non-blocking) to tell a busy
+// device from a forbidden one.
 OpenFailure DiagnoseOpenFailure(const std::string& device);
 
 } // namespace kvor::link

@@ -44,6 +44,8 @@ class SerialLink {
 
     // COM port N opens this device; otherwise the platform's default name.
     void mapComPort(int number, const std::string& device);
+    // COM port N opens the platform's default name again.
+    void unmapComPort(int number) { comPortMap_.erase(number); }
     std::string deviceOfComPort(int number) const;
     void setPortFactory(PortFactory factory);
 

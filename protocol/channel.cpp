@@ -90,6 +90,11 @@ bool Channel::arrived(const Request& request, int* waiting) {
 }
 
 Outcome Channel::waitFor(const Request& request) {
+    ++waiting_;
+    struct Done {
+        int& n;
+        ~Done() { --n; }
+    } done{waiting_};
     Outcome out;
     const double t0 = loop_.timer();
     for (;;) {

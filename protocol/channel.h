@@ -104,6 +104,9 @@ class Channel {
     // time-out has passed (a reply there at exactly the time-out still
     // counts); gives up when the program is asked to quit.
     Outcome waitFor(const Request& request);
+    // True while an exchange waits for its reply: what the events processed
+    // meanwhile run must not start another.
+    bool waiting() const { return waiting_ > 0; }
 
     // Reads n waiting bytes of a raw reply into the receive buffer.
     int readRaw(int n);
@@ -125,6 +128,7 @@ class Channel {
     std::array<uint8_t, core::kBufferSize> rx_{};
     std::vector<uint8_t> pending_; // taken in, not yet a whole frame
     Monitor monitor_;
+    int waiting_ = 0;
 };
 
 } // namespace kvor::protocol

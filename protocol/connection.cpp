@@ -9,6 +9,7 @@ int OpenSerialPort(Session& s, int port, int baudIndex) {
     const int result = s.link.open(port, baudIndex);
     s.setStatusText(result >= 0 ? "RS232-Init successful!" : link::PortErrorText(result));
     s.showStatusBoth();
+    if (result < 0) s.screen().portOpenFailed(s.link.deviceOfComPort(port), result);
     return result;
 }
 

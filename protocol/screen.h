@@ -29,6 +29,10 @@ class Screen {
     virtual void showDialogStatus(const std::string& /*text*/) {}
     // The COM-port read-out of the main panel.
     virtual void showComPort(int /*port*/) {}
+    // The port of this device did not open (after the status text).
+    virtual void portOpenFailed(const std::string& /*device*/, int /*code*/) {}
+    // The open port's device vanished (after the status text).
+    virtual void portLost() {}
     // The sensor switched its baud rate and the port is open at the new one.
     virtual void baudRateChanged() {}
     // A modal message (a sensor of another family, too old a firmware).

@@ -24,6 +24,7 @@ Session::Session(link::SerialLink& l, link::EventLoop& lp) : link(l), loop(lp), 
     link.onLost([this] {
         setStatusText(kPortLostText);
         showStatusBoth();
+        screen().portLost();
     });
 }
 

@@ -42,10 +42,9 @@ std::string Describe(int command, int argument, const uint8_t* frame) {
     case CMD_RECORDER: return "recorder request";
     case CMD_XFLASH_CLEAR: return "X-FLASH clear";
     case CMD_XFLASH_WRITE:
-        return "X-FLASH write, page " + std::to_string(frame ? GetWord(frame, 3) : 0) +
-               " offset " + std::to_string(argument);
-    case CMD_BAUDRATE:
-        return "baud-rate change to " + std::to_string(link::BaudRateOf(argument));
+        return "X-FLASH write, page " + std::to_string(frame ? GetWord(frame, 3) : 0) + " offset " +
+               std::to_string(argument);
+    case CMD_BAUDRATE: return "baud-rate change to " + std::to_string(link::BaudRateOf(argument));
     default: return "command " + std::to_string(command);
     }
 }

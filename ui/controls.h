@@ -59,7 +59,8 @@ enum PanelId {
     X(HelpText2, 36)                                                                               \
     X(LogoStrip, 37)                                                                               \
     X(LogoPicture, 38)                                                                             \
-    X(TOGGButtonZoom, 42)
+    X(TOGGButtonZoom, 42)                                                                          \
+    X(BTNSaveGraph, 43)
 
 #define KVOR_PARA1_CONTROLS(X)                                                                     \
     X(DROPevalmode, 4)                                                                             \
@@ -119,7 +120,9 @@ enum PanelId {
     X(CBTNChangeBaudRate, 11)                                                                      \
     X(HelpText3, 12)                                                                               \
     X(grpSerial, 13)                                                                               \
-    X(grpTcp, 14)
+    X(grpTcp, 14)                                                                                  \
+    X(DROPdevice, 15)                                                                              \
+    X(TEXTportHint, 16)
 
 #define KVOR_ENUM_ENTRY(prefix, name, number) prefix##_##name = number,
 #define KVOR_MAIN_ENUM(name, number) KVOR_ENUM_ENTRY(MAIN, name, number)

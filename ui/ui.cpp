@@ -330,10 +330,16 @@ int ComboIndexOfValue(QComboBox* cb, int value) {
     return -1;
 }
 
-// The extension of a filter of one pattern ("*.ini": ".ini"); empty when the
-// filter does not name one ("*", "*.*", "*.ini;*.dat").
-QString FilterExtension(const std::string& filter) {
-    const QString f = Q(filter).trimmed();
+// The extension of a filter of one pattern ("*.ini" and "PNG image (*.png)":
+// ".ini" and ".png"); empty when the filter does not name one ("*", "*.*",
+// "*.ini;*.dat").
+QString FilterExtension(const QString& filter) {
+    QString f = filter.trimmed();
+    if (f.endsWith(')')) {
+        const qsizetype open = f.lastIndexOf('(');
+        if (open < 0) return {};
+        f = f.mid(open + 1, f.size() - open - 2).trimmed();
+    }
     if (!f.startsWith("*.") || f.size() < 3) return {};
     const QString ext = f.mid(1);
     for (const QChar c : ext)
@@ -358,10 +364,16 @@ class DialogResponder : public PopupResponder {
         dlg.setOption(QFileDialog::DontConfirmOverwrite); // the program asks itself
         dlg.setOption(QFileDialog::ReadOnly, !r.allowMakeDir);
         dlg.selectFile(Q(r.defaultName));
-        if (r.restrictExtension) dlg.setDefaultSuffix(FilterExtension(r.filter).mid(1));
+        if (r.restrictExtension) {
+            // A name without an extension takes that of the filter chosen.
+            dlg.setDefaultSuffix(FilterExtension(dlg.selectedNameFilter()).mid(1));
+            QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& f) {
+                dlg.setDefaultSuffix(FilterExtension(f).mid(1));
+            });
+        }
         dlg.setLabelText(QFileDialog::Accept, r.button == BUTTON_LOAD ? "Load" : "OK");
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return FILE_CANCELLED;
-        return ChosenFile(r, S(dlg.selectedFiles().first()), path);
+        return ChosenFile(r, S(dlg.selectedFiles().first()), path, S(dlg.selectedNameFilter()));
     }
 };
 
@@ -785,9 +797,19 @@ GraphWidget* Graph(int panel, int control) { return qobject_cast<GraphWidget*>(W
 
 // --- Pop-ups -----------------------------------------------------------------
 
-int ChosenFile(const FileSelectRequest& request, const std::string& chosen, std::string* path) {
+int ChosenFile(const FileSelectRequest& request, const std::string& chosen, std::string* path,
+               const std::string& selectedFilter) {
     QString file = Q(chosen);
-    const QString ext = request.restrictExtension ? FilterExtension(request.filter) : QString();
+    QString ext;
+    if (request.restrictExtension) {
+        const QStringList filters = Q(request.filter).split(";;");
+        ext = FilterExtension(selectedFilter.empty() ? filters.first() : Q(selectedFilter));
+        // A name in the extension of any filter of the list keeps it.
+        for (const QString& f : filters) {
+            const QString e = FilterExtension(f);
+            if (!e.isEmpty() && file.endsWith(e, Qt::CaseInsensitive)) ext.clear();
+        }
+    }
     if (!ext.isEmpty() && !file.endsWith(ext, Qt::CaseInsensitive)) {
         while (file.endsWith('.')) file.chop(1);
         file += ext;

@@ -158,9 +158,13 @@ void SetPopupResponder(PopupResponder* responder); // nullptr: the default dialo
 // What the file dialog returns for the path the user chose. With the
 // extension restricted, the path ends in the filter's extension: "x" and
 // "x.txt" chosen with "*.ini" are "x.ini" and "x.txt.ini" ("X.INI" stays).
+// A filter may be a list ("PNG image (*.png);;CSV table (*.csv)"): a name in
+// the extension of one of them keeps it, any other takes that of the filter
+// selected in the dialog (the first when none is given).
 // Result: FILE_EXISTING or FILE_NEW with *path set; FILE_CANCELLED for a Load
 // dialog when no file of that name exists.
-int ChosenFile(const FileSelectRequest& request, const std::string& chosen, std::string* path);
+int ChosenFile(const FileSelectRequest& request, const std::string& chosen, std::string* path,
+               const std::string& selectedFilter = {});
 
 void MessagePopup(const std::string& title, const std::string& text);
 bool ConfirmPopup(const std::string& title, const std::string& question);

@@ -29,14 +29,15 @@ void CloseDialog() {
 
 void ShowControlsFor(int kind) {
     const bool serial = kind == LINK_SERIAL;
-    for (int c : {POPUP_grpSerial, POPUP_NUMrs232comport, POPUP_DROPBaudRate})
+    for (int c : {POPUP_grpSerial, POPUP_NUMrs232comport, POPUP_DROPBaudRate, POPUP_DROPdevice,
+                  POPUP_TEXTportHint})
         SetCtrlVisible(POPUP, c, serial);
     for (int c : {POPUP_grpTcp, POPUP_EDITIpAdress, POPUP_TEXTtcpport})
         SetCtrlVisible(POPUP, c, !serial);
 }
 
 ConnectionDialog::ConnectionDialog(protocol::Session& session, Paths& paths)
-    : s_(session), paths_(paths) {}
+    : ports(session, paths), s_(session), paths_(paths) {}
 
 void ConnectionDialog::showStart() {
     SetCtrlVal(POPUP, POPUP_NUMrs232comport, s_.link.settings.comPort);
@@ -53,6 +54,7 @@ void ConnectionDialog::openAfterEchoFailure() {
     rememberedLink.address = GetCtrlString(POPUP, POPUP_EDITIpAdress);
     rememberedLink.tcpPort = GetCtrlString(POPUP, POPUP_TEXTtcpport);
     DisplayPanel(POPUP);
+    ports.startFollowing();
 }
 
 void ConnectionDialog::showBoth(const char* text) {
@@ -77,6 +79,7 @@ int ConnectionDialog::CC_TOGGBTNConnect(int, int control, int event) {
     SetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting, true);
     SetCtrlDimmed(POPUP, POPUP_CBTNDiscardComSetting, false);
     DisplayPanel(POPUP);
+    ports.startFollowing();
     return 0;
 }
 
@@ -124,6 +127,7 @@ int ConnectionDialog::CC_CBTNAcceptComSetting(int, int, int event) {
     rememberedLink = chosen;
     rememberedLink.baudIndex = keptBaud;
     WriteAppVarToIniFile(paths_.settingsFile, s_);
+    ports.saveBindings();
     CloseDialog();
     return 0;
 }
@@ -163,6 +167,7 @@ void ConnectionDialog::registerHandlers() {
     SetCtrlHandler(POPUP, POPUP_CBTNDiscardComSetting, this,
                    &ConnectionDialog::CC_CBTNDiscardComSetting);
     SetCtrlHandler(POPUP, POPUP_CBTNChangeBaudRate, this, &ConnectionDialog::CC_CBTNChangeBaudRate);
+    ports.registerHandlers();
 }
 
 } // namespace kvor::views

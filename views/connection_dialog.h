@@ -6,6 +6,7 @@
 
 #include "protocol/session.h"
 #include "views/paths.h"
+#include "views/port_chooser.h"
 
 #include <string>
 
@@ -39,6 +40,7 @@ class ConnectionDialog {
     int linkKind = LINK_SERIAL;
     std::string linkAddress, linkTcpPort;
     LinkChoice rememberedLink;
+    PortChooser ports;
 
     int CC_TOGGBTNConnect(int panel, int control, int event);
     int CC_DROPCommType(int panel, int control, int event);

@@ -90,6 +90,13 @@ constexpr HelpEntry kHelp[] = {
      {LmW, -100, -20},
      "E-END:\nSet evaluation end at the K-VOR sensor\nEvaluation ends with this pixel ..."},
     {PANEL,
+     MAIN_BTNSaveGraph,
+     HELP_BOX1,
+     0,
+     {L, -105, -100},
+     "SAVE-GRAPH-BUTTON:\nSave the graph on display (roll, video\nor data graph) as picture "
+     "(PNG, SVG,\nPDF) or its values as table (CSV).\nShortcut: Ctrl+S"},
+    {PANEL,
      MAIN_TOGGBTNConnect,
      HELP_BOX1,
      0,

@@ -10,6 +10,20 @@ using namespace ui;
 
 namespace {
 
+// The installed data folder seen from the program's folder: an installed
+// copy has bin/kvor-mx-reruz and share/kvor-mx-reruz/ under one prefix.
+constexpr const char* kInstalledDataDir = "../share/kvor-mx-reruz/";
+
+// A logo picture beside the program (the build tree, or a copy unpacked
+// anywhere), else in the installed data folder: the first that is a regular
+// file, as a named pipe in its place would hold start-up; empty for none.
+std::string PictureFile(const Paths& paths, const char* name) {
+    for (const std::string& file :
+         {ProgramFile(paths, name), ProgramFile(paths, kInstalledDataDir + std::string(name))})
+        if (core::KindOfPath(file) == core::PathKind::RegularFile) return file;
+    return {};
+}
+
 struct Label {
     const char* text;
     int left, top, size;
@@ -20,10 +34,8 @@ void DrawStrip(const Paths& paths, uint32_t strip, uint32_t textColour, const ch
     SetCtrlBgColor(PANEL, MAIN_LogoStrip, strip);
     if (picture) {
         SetCtrlPos(PANEL, MAIN_LogoPicture, 10, picLeft);
-        // Only a regular file: a named pipe in its place would hold start-up.
-        const std::string file = ProgramFile(paths, picture);
-        if (core::KindOfPath(file) == core::PathKind::RegularFile)
-            DisplayImageFile(PANEL, MAIN_LogoPicture, file);
+        const std::string file = PictureFile(paths, picture);
+        if (!file.empty()) DisplayImageFile(PANEL, MAIN_LogoPicture, file);
         SetCtrlVisible(PANEL, MAIN_LogoPicture, true);
     } else {
         SetCtrlVisible(PANEL, MAIN_LogoPicture, false);

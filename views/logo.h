@@ -18,7 +18,8 @@ constexpr const char* kBuildText = "Build: 20/Dec/2013"; // carried by every log
 int ShowInfoText(uint32_t background, uint32_t foreground, const std::string& text, int left,
                  int top, int pointSize);
 // Draws the logo strip: 0 plain, 2 the maker's branding, 3 the partner's.
-// The pictures are files beside the program.
+// The pictures are files beside the program, else in the installed data
+// folder (share/kvor-mx-reruz beside the program's bin folder).
 void ShowLogo(const Paths& paths, int variant);
 // Applies the page dependencies and resets help boxes 1 and 2.
 void PreparePanels(const protocol::Session& session);

@@ -8,12 +8,15 @@ namespace kvor::views {
 
 struct Paths {
     std::string programDir;   // folder of the executable: dialogs start here, logos live here
+                              // (or in ../share/kvor-mx-reruz when installed)
     std::string settingsFile; // MX-Reruz.ini: written on close and by the connection dialog
     // Read once at start-up: settingsFile, or, while that does not exist yet,
     // an older MX-Reruz.ini beside the program (settingsFile is then in the
     // per-user folder because the program's folder is not writable).
     std::string settingsReadFile;
     std::string recorderFile; // RECORD.DAT until the Recorder page chooses another
+    // The per-user binding of COM numbers to devices (ports.conf); none: not kept.
+    std::string portsFile;
 };
 
 // A file beside the program.

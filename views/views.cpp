@@ -29,8 +29,10 @@ void DimAcquisition(bool teachToo) {
 Views::Views(protocol::Session& s, Paths p)
     : session(s), paths(std::move(p)), profiles(s), live(s, bar), roll(s), binding(s, bar),
       controls(s, bar, profiles), recorder(s, paths), dialog(s, paths),
-      buttons(s, paths, binding, bar), mainPanel(s, paths, roll) {
+      buttons(s, paths, binding, bar), mainPanel(s, paths, roll),
+      graphExport(s, paths, roll, [this] { drawNow(); }), reconnector(s) {
     mainPanel.registerHandlers();
+    graphExport.registerHandlers();
     buttons.registerHandlers();
     controls.registerHandlers();
     recorder.registerHandlers();
@@ -105,6 +107,10 @@ void Views::showStatus(const std::string& text) { SetCtrlVal(PANEL, MAIN_StatusL
 void Views::showDialogStatus(const std::string& text) { SetCtrlVal(POPUP, POPUP_TEXTstatus, text); }
 
 void Views::showComPort(int port) { SetCtrlVal(PANEL, MAIN_NUMComPort, port); }
+
+void Views::portOpenFailed(const std::string& device, int) { dialog.ports.openFailed(device); }
+
+void Views::portLost() { reconnector.portLost(); }
 
 void Views::baudRateChanged() { SetCtrlDimmed(POPUP, POPUP_CBTNTryToConnect, false); }
 

@@ -8,12 +8,14 @@
 #include "views/bar_graph.h"
 #include "views/command_buttons.h"
 #include "views/connection_dialog.h"
+#include "views/graph_export.h"
 #include "views/live_display.h"
 #include "views/main_panel.h"
 #include "views/panel_binding.h"
 #include "views/parameter_controls.h"
 #include "views/paths.h"
 #include "views/profile_graphs.h"
+#include "views/reconnector.h"
 #include "views/recorder_page.h"
 #include "views/roll_graph.h"
 
@@ -55,11 +57,15 @@ class Views : public protocol::Screen {
     ConnectionDialog dialog;
     CommandButtons buttons;
     MainPanel mainPanel;
+    GraphExport graphExport;
+    Reconnector reconnector;
 
     // --- protocol::Screen ---------------------------------------------------
     void showStatus(const std::string& text) override;
     void showDialogStatus(const std::string& text) override;
     void showComPort(int port) override;
+    void portOpenFailed(const std::string& device, int code) override;
+    void portLost() override;
     void baudRateChanged() override;
     void message(const std::string& title, const std::string& text) override;
     void dimmButtons(bool dimmed) override;

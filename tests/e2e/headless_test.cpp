@@ -95,8 +95,10 @@ TEST_F(Headless, IdentifyPrintsOneJsonObject) {
         uint16_t model;
         const char* fields;
     } const cases[] = {
-        {80, R"("hardwareFamily":1,"evaluationFamily":1,"modelCode":80,"sensor":"K-VOR-MX-80","pixelCount":1024,"firmwareVersion":316,"videoResolution":1024})"},
-        {30070, R"("hardwareFamily":4,"evaluationFamily":3,"modelCode":30070,"sensor":"K-VOR-MX-70-RA-CL","pixelCount":512,"firmwareVersion":316,"videoResolution":1024})"},
+        {80,
+         R"("hardwareFamily":1,"evaluationFamily":1,"modelCode":80,"sensor":"K-VOR-MX-80","pixelCount":1024,"firmwareVersion":316,"videoResolution":1024})"},
+        {30070,
+         R"("hardwareFamily":4,"evaluationFamily":3,"modelCode":30070,"sensor":"K-VOR-MX-70-RA-CL","pixelCount":512,"firmwareVersion":316,"videoResolution":1024})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -170,12 +172,14 @@ TEST_F(Headless, MeasureAndVideoPrintOneLineEach) {
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].rfind("seconds,leftEdge,rightEdge,measValue,measValueUm,", 0), 0u);
     const std::regex row(R"(\d+\.\d{6}(,\d+){14},\d+\.\d{3})");
-    for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(std::regex_match(lines[i], row)) << lines[i];
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], row)) << lines[i];
 
     const Result jsonl = Run({"measure", "--count", "2", "--format", "jsonl"});
     ASSERT_EQ(jsonl.status, 0) << jsonl.err;
     for (const std::string& line : Split(jsonl.out, "\n"))
-        EXPECT_TRUE(std::regex_match(line, std::regex(R"(\{"seconds":[0-9.]+,"leftEdge":\d+,.*,"millimetres":[0-9.]+\})")))
+        EXPECT_TRUE(std::regex_match(
+            line, std::regex(R"(\{"seconds":[0-9.]+,"leftEdge":\d+,.*,"millimetres":[0-9.]+\})")))
             << line;
     EXPECT_EQ(Split(jsonl.out, "\n").size(), 2u);
 
@@ -223,11 +227,16 @@ TEST_F(Headless, TraceHasOneLinePerFrameAndRawBlock) {
     const auto lines = Split(Slurp(File("trace.txt")), "\n");
     ASSERT_EQ(lines.size(), 11u) << Slurp(File("trace.txt"));
     const std::regex frame(R"(\d+\.\d{6} (TX|RX)( [0-9A-F]{2}){36}  # .+)");
-    const char* const what[] = {"dummy frame",           "echo check",
-                                "reply to echo check",   "firmware request",
-                                "firmware text \"K-VOR-MX", "hardware request",
-                                "reply to hardware request", "read PARA0 from RAM",
-                                "reply to read PARA0 from RAM", "read PARA1 from RAM",
+    const char* const what[] = {"dummy frame",
+                                "echo check",
+                                "reply to echo check",
+                                "firmware request",
+                                "firmware text \"K-VOR-MX",
+                                "hardware request",
+                                "reply to hardware request",
+                                "read PARA0 from RAM",
+                                "reply to read PARA0 from RAM",
+                                "read PARA1 from RAM",
                                 "reply to read PARA1 from RAM"};
     EXPECT_EQ(lines[0].rfind("0.0", 0), 0u);
     for (size_t i = 0; i < 11; ++i) {
@@ -257,24 +266,48 @@ TEST_F(Headless, FailuresEndWithTheirStatusAndOneLine) {
     const std::vector<Case> cases = {
         {"silent sensor", {"identify", "--timeout", "0.3"}, silent, 4, "identify: echo check: "},
         {"another family", {"get"}, foreign, 4, "not a K-VOR-MX sensor"},
-        {"no such device", {"identify", "--device", "/dev/no-such-tty"}, healthy, 3,
-         "cannot open /dev/no-such-tty: ", false},
-        {"not a serial port", {"identify", "--device", "./table.txt"}, healthy, 3, "not a serial port",
+        {"no such device",
+         {"identify", "--device", "/dev/no-such-tty"},
+         healthy,
+         3,
+         "cannot open /dev/no-such-tty: ",
+         false},
+        {"not a serial port",
+         {"identify", "--device", "./table.txt"},
+         healthy,
+         3,
+         "not a serial port",
          false},
         {"binary parameter file", {"send", "binary.ini"}, healthy, 5, "no complete parameter file"},
         {"truncated parameter file", {"send", "short.ini"}, healthy, 5, "the first PARA0/"},
-        {"missing parameter file", {"send", "none.ini"}, healthy, 5, "cannot read the parameter file"},
+        {"missing parameter file",
+         {"send", "none.ini"},
+         healthy,
+         5,
+         "cannot read the parameter file"},
         {"table too short", {"flash", "table.txt"}, healthy, 5, "fewer than the 2048 values"},
         {"unwritable output", {"get", "-o", "no-folder/sensor.ini"}, healthy, 5, "cannot write"},
-        {"unwritable recording", {"record", "--samples", "3", "--increment", "0", "-o", "no-folder/r.dat"},
-         healthy, 5, "cannot write"},
+        {"unwritable recording",
+         {"record", "--samples", "3", "--increment", "0", "-o", "no-folder/r.dat"},
+         healthy,
+         5,
+         "cannot write"},
         {"count 0", {"measure", "--count", "0"}, healthy, 2, "--count takes a number from 1"},
-        {"negative increment", {"record", "--samples", "3", "--increment", "-1", "-o", "r.dat"}, healthy,
-         2, "--increment takes seconds"},
+        {"negative increment",
+         {"record", "--samples", "3", "--increment", "-1", "-o", "r.dat"},
+         healthy,
+         2,
+         "--increment takes seconds"},
         {"no device", {"identify"}, healthy, 2, "no device", false},
-        {"unknown option", {"video", "--from", "ram"}, healthy, 2, "unknown option for video: --from"},
+        {"unknown option",
+         {"video", "--from", "ram"},
+         healthy,
+         2,
+         "unknown option for video: --from"},
     };
-    std::ofstream(File("binary.ini"), std::ios::binary) << std::string("\x7f" "ELF\0\1\2\3\xff\xfe", 10);
+    std::ofstream(File("binary.ini"), std::ios::binary) << std::string("\x7f"
+                                                                       "ELF\0\1\2\3\xff\xfe",
+                                                                       10);
     std::ofstream(File("short.ini")) << "[PARA0]\nPower = 500\n";
     std::ofstream(File("table.txt")) << "1\n2\n3\n";
     for (const Case& c : cases) {
@@ -325,9 +358,9 @@ TEST_F(HeadlessRecord, WritesWhatTheRecorderPageWrites) {
     ASSERT_TRUE(other.start());
     QProcess p;
     p.setWorkingDirectory(dir.path());
-    p.start(KVOR_PROGRAM, {"record", "--samples", "10", "--increment", "0.02", "-o", "cli.dat",
-                           "--trace", "trace.txt", "--device",
-                           QString::fromStdString(other.slavePath())});
+    p.start(KVOR_PROGRAM,
+            {"record", "--samples", "10", "--increment", "0.02", "-o", "cli.dat", "--trace",
+             "trace.txt", "--device", QString::fromStdString(other.slavePath())});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const std::string bytes = Slurp(dir.filePath("cli.dat").toStdString());

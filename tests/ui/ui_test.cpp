@@ -243,6 +243,30 @@ TEST(FileDialog, ChosenNameEndsInTheFilterExtension) {
     }
 }
 
+// A list of filters: a name keeps the extension of any of them, and takes
+// that of the filter selected in the dialog otherwise.
+TEST(FileDialog, FilterListTakesTheSelectedFiltersExtension) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FileSelectRequest r;
+    r.filter = "PNG image (*.png);;CSV table (*.csv)";
+    const struct {
+        const char* chosen;
+        const char* selected;
+        const char* file;
+    } cases[] = {
+        {"g", "CSV table (*.csv)", "g.csv"},         {"g", "", "g.png"},
+        {"g.CSV", "PNG image (*.png)", "g.CSV"},     {"g.png", "CSV table (*.csv)", "g.png"},
+        {"g.txt", "CSV table (*.csv)", "g.txt.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.chosen << " " << c.selected);
+        std::string path;
+        EXPECT_EQ(ChosenFile(r, dir.filePath(c.chosen).toStdString(), &path, c.selected), FILE_NEW);
+        EXPECT_EQ(path, dir.filePath(c.file).toStdString());
+    }
+}
+
 TEST_F(UiAdapter, GraphPlotsRectanglesAndCursors) {
     GraphWidget* g = Graph(PANEL, MAIN_GRAPHBar);
     ASSERT_NE(g, nullptr);
