@@ -52,7 +52,7 @@ class PortChooser {
 
   private:
     protocol::Session& s_;
-    const Paths& paths_; // paths_.portsFile: ports.conf
+    const Paths& paths_;                     // paths_.portsFile: ports.conf
     std::map<int, std::string> bindings_;    // COM number -> device (by-id name)
     std::vector<link::PortInfo> shown_;      // list items 1.. (item 0: no binding)
     std::vector<link::PortInfo> lastListed_; // to see when the ports change

@@ -31,9 +31,7 @@ class Reconnect : public ProgramTest {
         fs::create_symlink(server->slavePath(), name);
         return server;
     }
-    bool WaitFor(const std::function<bool()>& done) {
-        return QTest::qWaitFor(done, 10000);
-    }
+    bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
     std::string name = path("ttyKVOR");
 };
 
@@ -45,7 +43,8 @@ TEST_F(Reconnect, TheSameNameComesBackAndIsConnectedAgain) {
 
     first->stop(); // unplugged
     fs::remove(name);
-    ASSERT_TRUE(WaitFor([&] { return session().statusText == "RS232-Port lost - device removed!"; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return session().statusText == "RS232-Port lost - device removed!"; }));
     EXPECT_TRUE(views().reconnector.watching());
     QTest::qWait(3 * views::Reconnector::kIntervalMs); // gone a while: nothing to open
 
@@ -64,7 +63,8 @@ TEST_F(Reconnect, OffInTheServiceSettingsMeansNoWatching) {
     views().reconnector.enabled = false;
     first->stop();
     fs::remove(name);
-    ASSERT_TRUE(WaitFor([&] { return session().statusText == "RS232-Port lost - device removed!"; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return session().statusText == "RS232-Port lost - device removed!"; }));
     EXPECT_FALSE(views().reconnector.watching());
 }
 

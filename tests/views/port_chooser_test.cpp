@@ -14,7 +14,8 @@ namespace {
 using namespace kvor;
 using namespace kvor::ui;
 
-const link::PortInfo kFtdi{"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0",
+const link::PortInfo kFtdi{"/dev/ttyUSB0",
+                           "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0",
                            "FT232R USB UART", "FTDI", "A12345"};
 const link::PortInfo kAcm{"/dev/ttyACM0", "", "USB Serial", "", ""};
 
