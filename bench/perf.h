@@ -1,9 +1,8 @@
 // kvor-perf: how close the program comes to the line's own limit. This header
-// is what its parts share: the figures each part measures, the child
+// is what its files share: the figures of the protocol path, the child
 // process that runs the whole program with its window, and small helpers.
 #pragma once
 
-#include <map>
 #include <string>
 
 namespace kvor::perf {
@@ -29,9 +28,9 @@ struct ProtocolFigures {
     int recorderSamples = 0;       // requests sent
 };
 
-// Parts 1 to 3: the headless protocol path (Session on Qt SerialPort and the
-// Qt event loop) and the reference client against the simulated sensor, one
-// after the other. False, with the reason, when the bench itself fails.
+// The headless protocol path (Session on Qt SerialPort and the Qt event loop)
+// and the reference client against the simulated sensor, by turns, and the
+// recorder's schedule. False, with the reason, when the bench itself fails.
 bool MeasureProtocol(ProtocolFigures& figures, std::string& error);
 
 // The whole program, in a child process of kvor-perf: the simulated sensors
