@@ -15,12 +15,22 @@ QPen CurvePen(QColor color, GraphWidget::LineStyle style, int thickness) {
 
 GraphWidget::GraphWidget(QWidget* parent) : QCustomPlot(parent) {
     replotTimer_.setSingleShot(true);
-    replotTimer_.setInterval(30);
-    connect(&replotTimer_, &QTimer::timeout, this, [this] { replot(); });
+    connect(&replotTimer_, &QTimer::timeout, this, [this] {
+        lastReplot_.start();
+        // Repaint with the other widgets changed in the same pass, in one
+        // flush of the window, rather than at once on its own.
+        replot(rpQueuedRefresh);
+    });
     setNoAntialiasingOnDrag(true);
     setNotAntialiasedElements(QCP::aeAll);
     setPlottingHint(QCP::phFastPolylines, true);
     setBackground(QColor(0xFA, 0xFA, 0xFA));
+    // The background above covers the whole widget: a replot need not
+    // repaint the panel behind it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // One paint buffer for all layers: every further buffer costs a blend of
+    // the whole widget on each paint.
+    layer("overlay")->setMode(QCPLayer::lmLogical);
     axisRect()->setBackground(Qt::white);
     axisRect()->setAutoMargins(QCP::msLeft | QCP::msBottom);
     axisRect()->setMargins(QMargins(0, 8, 12, 0));
@@ -35,8 +45,13 @@ GraphWidget::GraphWidget(QWidget* parent) : QCustomPlot(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
+// Changes made in one pass of the event loop come together in one replot, at
+// the end of the pass, and a graph replots at most kMaxReplotsPerSecond times.
 void GraphWidget::requestReplot() {
-    if (!replotTimer_.isActive()) replotTimer_.start();
+    if (replotTimer_.isActive()) return;
+    constexpr qint64 kSpacingMs = 1000 / kMaxReplotsPerSecond;
+    const qint64 since = lastReplot_.isValid() ? lastReplot_.elapsed() : kSpacingMs;
+    replotTimer_.start(int(qMax<qint64>(0, kSpacingMs - since)));
 }
 
 // --- Plots ---------------------------------------------------------------
@@ -188,6 +203,11 @@ void GraphWidget::plotStrip(const double* data, int nSamples) {
         for (int k = first; k < nSamples; ++k) d.append(data[k * nTraces + t]);
         if (d.size() > pointsPerScreen_) d.remove(0, d.size() - pointsPerScreen_);
     }
+    redrawStrip();
+}
+
+void GraphWidget::clearStrip() {
+    for (QVector<double>& d : traceData_) d.clear();
     redrawStrip();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVector>
 #include <qcustomplot.h>
@@ -54,6 +55,8 @@ class GraphWidget : public QCustomPlot {
     // Appends nSamples samples, each holding one value per trace, interleaved
     // sample by sample (the oldest first).
     void plotStrip(const double* data, int nSamples);
+    // Empties every trace.
+    void clearStrip();
     int stripTraces() const { return int(traces_.size()); }
     int pointsPerScreen() const { return pointsPerScreen_; }
     bool stripReversed() const { return reversed_; }
@@ -65,7 +68,9 @@ class GraphWidget : public QCustomPlot {
     void requestReplot();
     void redrawStrip();
 
+    static constexpr int kMaxReplotsPerSecond = 60;
     QTimer replotTimer_;
+    QElapsedTimer lastReplot_;
     QVector<QCPGraph*> curves_;
     QVector<QCPItemRect*> rects_;
     QVector<QCPItemStraightLine*> cursors_;

@@ -516,11 +516,16 @@ void SetCtrlVal(int panel, int control, double value) {
     QWidget* w = W(panel, control);
     if (!w) return;
     Quietly(w, [&] {
-        if (auto* sb = qobject_cast<QSpinBox*>(w))
-            sb->setValue(int(value));
-        else if (auto* ds = qobject_cast<QDoubleSpinBox*>(w))
-            ds->setValue(value);
-        else if (auto* sl = qobject_cast<QSlider*>(w))
+        // An indicator shown at display rate repaints only when its text changes.
+        if (auto* sb = qobject_cast<QSpinBox*>(w)) {
+            if (!sb->isReadOnly() ||
+                sb->value() != qBound(sb->minimum(), int(value), sb->maximum()))
+                sb->setValue(int(value));
+        } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) {
+            const double shown = qBound(ds->minimum(), value, ds->maximum());
+            if (!ds->isReadOnly() || ds->cleanText() != ds->textFromValue(shown))
+                ds->setValue(value);
+        } else if (auto* sl = qobject_cast<QSlider*>(w))
             sl->setValue(int(value));
         else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
                  qobject_cast<Lamp*>(w))

@@ -121,6 +121,9 @@ void RollGraph::show() {
         roll->setAxisRange(GraphWidget::LeftYAxis, 0, s.pixels);
     for (int t = 0; t < kRollTraces; ++t)
         roll->setTraceColor(t + 1, QColor(QRgb(kTraceColours[t])));
+    // The chart shows the history and nothing else: a screen holds one point
+    // more than the history, which would otherwise keep a stale sample.
+    roll->clearStrip();
     roll->plotStrip(history_.data(), kRollSamples);
 }
 

@@ -12,7 +12,9 @@ using namespace ui;
 
 namespace {
 
-constexpr int kDrawIntervalMs = 16;
+// Live data reach the screen 20 times a second: read-outs stay legible, the
+// graphs move smoothly, and drawing leaves the line and the CPU alone.
+constexpr int kDrawIntervalMs = 50;
 
 constexpr const char* kEdgeLabels[] = {"LEFT-EDGE", "RIGHT-EDGE", "WIDTH"};
 constexpr const char* kPeakLabels[] = {"LEFT-PEAK", "RIGHT-PEAK", "PEAK-TO-PEAK"};

@@ -8,7 +8,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -165,6 +167,35 @@ TEST_F(UiAdapter, UserEditsOfInputsAreValueChangesAndCommits) {
     auto* combo = qobject_cast<QComboBox*>(CtrlWidget(PARA1, PARA1_DROPpolarity));
     combo->activated(0);
     EXPECT_EQ(events(), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+}
+
+TEST_F(UiAdapter, ReadOutsFollowEveryChangeOfValue) {
+    // Read-outs skip a repaint when their text stays; each new value shows.
+    const double values[] = {0.05, 0.05, 0.06, 0.0549, 0.05, 1e9, -1e9, 0};
+    auto* readOut = qobject_cast<QDoubleSpinBox*>(CtrlWidget(PANEL, MAIN_NUMTolUpMm));
+    ASSERT_TRUE(readOut && readOut->isReadOnly());
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        SetCtrlVal(PANEL, MAIN_NUMTolUpMm, v);
+        EXPECT_EQ(readOut->cleanText(),
+                  readOut->textFromValue(qBound(readOut->minimum(), v, readOut->maximum())));
+    }
+}
+
+TEST_F(UiAdapter, AButtonOverAGraphShowsItsStateAfterEveryChange) {
+    // The zoom button keeps its last picture; a toggle must still show.
+    auto* zoom = qobject_cast<QAbstractButton*>(CtrlWidget(PANEL, MAIN_TOGGButtonZoom));
+    ASSERT_TRUE(zoom);
+    zoom->show();
+    SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 0);
+    const QImage off = zoom->grab().toImage();
+    SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 1);
+    const QImage on = zoom->grab().toImage();
+    EXPECT_NE(on, off);
+    SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 0);
+    EXPECT_EQ(zoom->grab().toImage(), off);
+    SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 1);
+    EXPECT_EQ(zoom->grab().toImage(), on);
 }
 
 TEST_F(UiAdapter, DropDownKeepsAValueItDoesNotList) {

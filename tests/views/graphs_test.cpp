@@ -240,8 +240,11 @@ TEST_F(Roll, HistoryCarriesOnAndShowsOnTheChart) {
     }
     EXPECT_EQ(Newest()[3], 149);
     EXPECT_EQ(History()[3], 50);
+    // The chart holds exactly the history: samples 50 to 149, no older one
+    // left over in the screen's extra point.
     const QVector<double> trace = Graph(PANEL, MAIN_GRAPHRaw)->stripTrace(4);
-    ASSERT_FALSE(trace.isEmpty());
+    ASSERT_EQ(trace.size(), 100);
+    EXPECT_EQ(trace.front(), 50);
     EXPECT_EQ(trace.back(), 149);
 }
 
