@@ -60,7 +60,8 @@ enum PanelId {
     X(LogoStrip, 37)                                                                               \
     X(LogoPicture, 38)                                                                             \
     X(TOGGButtonZoom, 42)                                                                          \
-    X(BTNSaveGraph, 43)
+    X(BTNSaveGraph, 43)                                                                            \
+    X(BTNLineMonitor, 44)
 
 #define KVOR_PARA1_CONTROLS(X)                                                                     \
     X(DROPevalmode, 4)                                                                             \
