@@ -1,5 +1,6 @@
 #include "ui/ui.h"
 
+#include "ui/anchored_layout.h"
 #include "ui/graph_widget.h"
 #include "ui/lamp_widget.h"
 
@@ -101,6 +102,7 @@ struct Panel {
     QWidget* widget = nullptr;
     std::map<int, Control> controls;
     int nextRuntimeControl = 1000;
+    AnchoredLayout* layout = nullptr; // of a window, owned by its widget
 };
 
 std::map<int, Panel> panels;                         // by handle
@@ -422,6 +424,11 @@ int LoadPanel(int parent, PanelId id) {
     panels[handle] = std::move(p);
     for (auto& [number, ctl] : panels[handle].controls) Wire(handle, number, ctl.widget);
     w->installEventFilter(new PanelTranslator(handle, w));
+    // A window grows from its drawn size; its pages grow with it.
+    if (!parentPanel)
+        panels[handle].layout = new AnchoredLayout(w);
+    else if (parentPanel->layout)
+        parentPanel->layout->addPage(w);
     return handle;
 }
 

@@ -16,6 +16,9 @@ namespace {
 // graphs move smoothly, and drawing leaves the line and the CPU alone.
 constexpr int kDrawIntervalMs = 50;
 
+// The pages lie below the logo strip, in the left column of the main panel.
+constexpr int kPageTop = 68;
+
 constexpr const char* kEdgeLabels[] = {"LEFT-EDGE", "RIGHT-EDGE", "WIDTH"};
 constexpr const char* kPeakLabels[] = {"LEFT-PEAK", "RIGHT-PEAK", "PEAK-TO-PEAK"};
 
@@ -58,7 +61,7 @@ int Views::LoadPanels() {
     SetPanelTitle(PANEL, std::string(kProductText) + " " + kVersionText);
     // The pages lie on top of each other; the dialog opens over the panel
     // (the connect sequence may open it already).
-    for (PanelId page : {PARA1, PARA2, RECORDER, CALIB}) SetPanelPos(page, 105, 8);
+    for (PanelId page : {PARA1, PARA2, RECORDER, CALIB}) SetPanelPos(page, kPageTop, 8);
     SetPanelPos(POPUP, 278, 336);
     return 0;
 }

@@ -198,6 +198,32 @@ TEST_F(UiAdapter, AButtonOverAGraphShowsItsStateAfterEveryChange) {
     EXPECT_EQ(zoom->grab().toImage(), on);
 }
 
+TEST_F(UiAdapter, TheMainPanelGivesItsGrowthToTheGraphs) {
+    QWidget* panel = PanelWidget(PANEL);
+    auto rect = [](int panel, int control) { return CtrlWidget(panel, control)->geometry(); };
+    const QSize drawn = panel->size();
+    EXPECT_EQ(panel->minimumSize(), drawn) << "never below the drawn size";
+    EXPECT_LE(drawn.height(), 700) << "fits a 1366 x 768 screen with title bar and desktop panel";
+    const QRect roll = rect(PANEL, MAIN_GRAPHRaw), bar = rect(PANEL, MAIN_GRAPHBar);
+    const QRect status = rect(PANEL, MAIN_StatusLine), value = rect(PANEL, MAIN_NUMValue);
+    const QRect run = rect(PANEL, MAIN_BTNRun), zoom = rect(PANEL, MAIN_TOGGButtonZoom);
+    const QRect page = PanelWidget(PARA1)->geometry();
+
+    const int dx = 640, dy = 384;
+    panel->resize(drawn + QSize(dx, dy));
+    EXPECT_EQ(rect(PANEL, MAIN_GRAPHRaw), roll.adjusted(0, 0, dx, dy));
+    EXPECT_EQ(rect(PANEL, MAIN_GRAPHBar), bar.adjusted(0, dy, dx, dy));
+    EXPECT_EQ(rect(PANEL, MAIN_StatusLine), status.adjusted(0, dy, dx, dy));
+    EXPECT_EQ(rect(PANEL, MAIN_NUMValue), value.translated(dx, dy)) << "moves with its group";
+    EXPECT_EQ(rect(PANEL, MAIN_BTNRun), run.translated(0, dy));
+    EXPECT_EQ(rect(PANEL, MAIN_TOGGButtonZoom), zoom) << "stays on the graph's corner";
+    EXPECT_EQ(PanelWidget(PARA1)->geometry(), page.adjusted(0, 0, 0, dy));
+
+    panel->resize(drawn);
+    EXPECT_EQ(rect(PANEL, MAIN_GRAPHRaw), roll) << "back to the drawn layout";
+    EXPECT_EQ(PanelWidget(PARA1)->geometry(), page);
+}
+
 TEST_F(UiAdapter, DropDownKeepsAValueItDoesNotList) {
     SetCtrlVal(PARA1, PARA1_DROPaverage, 3);
     EXPECT_EQ(GetCtrlInt(PARA1, PARA1_DROPaverage), 3);
