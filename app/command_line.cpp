@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "link/network_url.h"
+
 #include <cstdlib>
 
 namespace kvor::app {
@@ -52,8 +54,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.help = true;
         } else if (Is(a, "--port")) {
             std::pair<int, std::string> mapping;
+            std::string why;
             if (!TakeValue(args, i, "--port", &value) || !ParsePortMapping(value, &mapping))
                 cl.error = "--port needs N=DEVICE with N from 1 to 255";
+            else if (link::IsNetworkDevice(mapping.second) &&
+                     !link::ParseNetworkDevice(mapping.second, &why))
+                cl.error = "--port: " + why;
             else
                 cl.ports.push_back(mapping);
         } else if (Is(a, "--settings")) {
@@ -83,7 +89,9 @@ std::string UsageText() {
            "Options:\n"
            "  --port N=DEVICE       COM port N opens DEVICE (repeatable), e.g.\n"
            "                        --port 1=/dev/ttyUSB0. Without it, COM port N opens\n"
-           "                        /dev/ttyS<N-1> (COMN on Windows).\n"
+           "                        /dev/ttyS<N-1> (COMN on Windows). DEVICE may be a serial\n"
+           "                        device server's port: tcp://HOST:PORT (raw TCP) or\n"
+           "                        rfc2217://HOST:PORT (Telnet COM port control).\n"
            "  --settings FILE       settings file instead of MX-Reruz.ini beside the program\n"
            "  --simulate[=KEY=VAL,...]\n"
            "                        start a simulated sensor and connect to it, whatever\n"

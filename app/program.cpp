@@ -47,6 +47,9 @@ Program::Program(ProgramOptions o)
     const ServiceSettings service = ReadServiceSettings();
     views.recorder.setServiceIncrement(service.unlockIncrement);
     views.reconnector.enabled = service.reconnect;
+    // The line monitor keeps what the trace sees, from start-up on.
+    trace.watch(session.channel, loop,
+                [this](const protocol::TrafficEntry& e) { views.lineMonitor.record(e); });
 }
 
 Program::~Program() { link.CloseCom(); }

@@ -6,6 +6,7 @@
 #include "core/linearisation_file.h"
 #include "core/parameter_file.h"
 #include "core/regular_file.h"
+#include "link/network_url.h"
 #include "link/port_diagnosis.h"
 #include "link/qt_event_loop.h"
 #include "link/serial_link.h"
@@ -131,9 +132,11 @@ bool WriteResult(const std::string& path, const std::string& text) {
     return ReplaceFile(path, text) == 0;
 }
 
-// A bare name is a device in /dev ("ttyUSB0"); any other path is taken from
-// the working folder.
+// A bare name is a device in /dev ("ttyUSB0"); a network device
+// (tcp://, rfc2217://) is taken as it is; any other path is taken from the
+// working folder.
 std::string DevicePath(const std::string& device) {
+    if (link::IsNetworkDevice(device)) return device;
     if (device.find('/') == std::string::npos) return "/dev/" + device;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(device, ec);
@@ -176,7 +179,8 @@ class Command {
         const int opened = link_.open(port, inv_.baudIndex);
         if (opened < 0) {
             const std::string device = link_.deviceOfComPort(port);
-            const link::OpenFailure why = link::DiagnoseOpenFailure(device);
+            link::OpenFailure why = link::DiagnoseOpenFailure(device);
+            if (!link_.failureText().empty()) why = {link_.failureText(), "", false};
             std::string text = "cannot open " + device + ": " + link::PortErrorText(opened) + " (" +
                                why.cause + ")";
             if (!why.hint.empty()) text += "; " + why.hint;

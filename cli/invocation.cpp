@@ -1,5 +1,7 @@
 #include "cli/invocation.h"
 
+#include "link/network_url.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -202,6 +204,12 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
         if (inv.device.empty() && inv.comPort == 0)
             fail("no device: give --device DEVICE or --port N");
     }
+    // A network device is checked here, so that a script learns of a typo
+    // as a usage error before anything is opened.
+    std::string why;
+    if (link::IsNetworkDevice(inv.device) && !link::ParseNetworkDevice(inv.device, &why)) fail(why);
+    for (const auto& [n, device] : inv.ports)
+        if (link::IsNetworkDevice(device) && !link::ParseNetworkDevice(device, &why)) fail(why);
     return inv;
 }
 
@@ -238,7 +246,9 @@ std::string CommandHelp(const std::string& command) {
     };
     for (const auto& [option, line] : kOwn)
         if (Takes(*c, option)) text += line;
-    text += "  --device DEVICE       the serial device, e.g. /dev/ttyUSB0\n"
+    text += "  --device DEVICE       the serial device, e.g. /dev/ttyUSB0, or a serial device\n"
+            "                        server's port: tcp://HOST:PORT (raw) or\n"
+            "                        rfc2217://HOST:PORT (Telnet COM port control)\n"
             "  --port N[=DEVICE]     COM port N (1..255), opening DEVICE or /dev/ttyS<N-1>\n"
             "  --baud RATE           9600, 19200 (default), 38400, 57600 or 115200\n"
             "  --timeout SECONDS     reply time-out (default 1.5)\n"

@@ -1,6 +1,7 @@
 // The port underneath the serial link: a small interface with several
 // implementations. Qt SerialPort serves real devices and pseudo-terminals
-// (qt_serial_port.h); the simulated sensor offers an in-memory one for tests.
+// (qt_serial_port.h), network ports serve serial device servers
+// (network_port.h); the simulated sensor offers an in-memory one for tests.
 // The serial link makes a new port for every open through a PortFactory.
 #pragma once
 
@@ -42,6 +43,12 @@ class Port {
     virtual void setReadThreshold(int /*bytes*/) {}
     virtual void flushInput() = 0;
     virtual void flushOutput() = 0;
+    // Changes the rate of the open port without closing it. False when the
+    // port cannot; the link then opens it again at the new rate.
+    virtual bool setBaudRate(int /*baudRate*/) { return false; }
+    // Why the last open failed, or why the open device was lost, in words a
+    // technician can act on; empty when the error code says it all.
+    virtual std::string failureText() const { return {}; }
     // Called from the event processing of the one thread whenever bytes have
     // arrived.
     virtual void onBytesArrived(std::function<void()> callback) = 0;

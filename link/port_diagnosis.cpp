@@ -1,5 +1,7 @@
 #include "link/port_diagnosis.h"
 
+#include "link/network_url.h"
+
 #ifdef __unix__
 #include <cerrno>
 #include <fcntl.h>
@@ -12,6 +14,11 @@ namespace kvor::link {
 
 OpenFailure DiagnoseOpenFailure(const std::string& device) {
     OpenFailure f;
+    if (IsNetworkDevice(device)) { // nothing to look at here: the link knows why
+        f.cause = "no connection to the serial device server";
+        f.hint = "check its address and port, and that it is switched on and reachable";
+        return f;
+    }
 #ifdef __unix__
     struct stat st {};
     if (::stat(device.c_str(), &st) != 0) {

@@ -1,6 +1,6 @@
 #include "link/serial_link.h"
 
-#include "link/qt_serial_port.h"
+#include "link/device_port.h"
 
 namespace kvor::link {
 
@@ -31,12 +31,13 @@ SerialLink::SerialLink(PortFactory factory) { setPortFactory(std::move(factory))
 SerialLink::~SerialLink() { CloseCom(); }
 
 void SerialLink::setPortFactory(PortFactory factory) {
-    factory_ = factory ? std::move(factory) : PortFactory(MakeQtSerialPort);
+    factory_ = factory ? std::move(factory) : PortFactory(MakeDevicePort);
 }
 
 void SerialLink::mapComPort(int number, const std::string& device) { comPortMap_[number] = device; }
 
 std::string SerialLink::deviceOfComPort(int number) const {
+    if (!networkDevice_.empty()) return networkDevice_;
     auto it = comPortMap_.find(number);
     if (it != comPortMap_.end()) return it->second;
 #ifdef _WIN32
@@ -49,12 +50,17 @@ std::string SerialLink::deviceOfComPort(int number) const {
 int SerialLink::open(int portNumber, int baudIndex) {
     CloseCom();
     if (portNumber < 1 || portNumber > 255) return PORT_INVALID_PORT_NUMBER;
-    port_ = factory_();
-    const int result = port_->open(deviceOfComPort(portNumber), BaudRateOf(baudIndex));
-    if (result < 0) {
-        port_.reset();
-        return result;
-    }
+    // The new port is the link's once it is open: a network port waits for
+    // its connection with the event loop running, and what runs meanwhile
+    // must find the link closed, not half open.
+    const std::string device = deviceOfComPort(portNumber);
+    std::unique_ptr<Port> port = factory_();
+    const int result = port->open(device, BaudRateOf(baudIndex));
+    failure_ = result < 0 ? port->failureText() : std::string();
+    if (result < 0) return result;
+    CloseCom(); // opened by a handler that ran meanwhile
+    port_ = std::move(port);
+    openDevice_ = device;
     port_->onBytesArrived([this] { bytesArrived(); });
     port_->onDeviceLost([this] { deviceLost(); });
     FlushInQ();
@@ -63,6 +69,18 @@ int SerialLink::open(int portNumber, int baudIndex) {
     FlushInQ();
     FlushOutQ();
     return result;
+}
+
+int SerialLink::changeBaudRate(int portNumber, int baudIndex) {
+    if (!isOpen() || deviceOfComPort(portNumber) != openDevice_ ||
+        !port_->setBaudRate(BaudRateOf(baudIndex)))
+        return open(portNumber, baudIndex);
+    FlushInQ();
+    FlushOutQ();
+    SetReceiveNotification(true);
+    FlushInQ();
+    FlushOutQ();
+    return 0;
 }
 
 void SerialLink::CloseCom() {
@@ -85,6 +103,7 @@ void SerialLink::bytesArrived() {
 
 void SerialLink::deviceLost() {
     notificationOn_ = false;
+    if (port_) failure_ = port_->failureText();
     if (lostHandler_) lostHandler_();
 }
 

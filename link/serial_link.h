@@ -33,7 +33,9 @@ struct LinkSettings {
 
 class SerialLink {
   public:
-    // Ports come from the factory; without one, Qt SerialPort ports.
+    // Ports come from the factory; without one, a port by the device name:
+    // Qt SerialPort for a serial device, the network link for tcp:// and
+    // rfc2217:// (link/network_url.h).
     explicit SerialLink(PortFactory factory = {});
     ~SerialLink();
     SerialLink(const SerialLink&) = delete;
@@ -46,6 +48,12 @@ class SerialLink {
     void mapComPort(int number, const std::string& device);
     // COM port N opens the platform's default name again.
     void unmapComPort(int number) { comPortMap_.erase(number); }
+    // Every COM port number opens this tcp:// or rfc2217:// device (the
+    // connection dialog's TCP link kind) until it is set empty again.
+    void useNetworkDevice(std::string device) { networkDevice_ = std::move(device); }
+    const std::string& networkDevice() const { return networkDevice_; }
+    // The device COM port N opens: the network device in use, the mapped
+    // device, or the platform's default name.
     std::string deviceOfComPort(int number) const;
     void setPortFactory(PortFactory factory);
 
@@ -53,8 +61,15 @@ class SerialLink {
     // baud table and the fixed line format, flushes both queues and switches
     // the receive notification on. Result 0, or a negative PortError.
     int open(int portNumber, int baudIndex);
+    // The open port to another rate: in place where the port can (RFC 2217,
+    // or a raw socket whose server keeps its own rate), otherwise closed and
+    // opened again as open() does. Result 0, or a negative PortError.
+    int changeBaudRate(int portNumber, int baudIndex);
     void CloseCom();
     bool isOpen() const;
+    // Why the last open failed or the port was lost, when the port can say
+    // more than its error code (a refused connection, an unknown host).
+    const std::string& failureText() const { return failure_; }
 
     // The receive notification: `handler` runs from the event processing
     // whenever bytes have arrived while the notification is on. The link only
@@ -81,6 +96,9 @@ class SerialLink {
 
     PortFactory factory_;
     std::unique_ptr<Port> port_;
+    std::string openDevice_; // the device port_ opened
+    std::string networkDevice_;
+    std::string failure_;
     std::map<int, std::string> comPortMap_;
     bool notificationOn_ = false;
     std::function<void()> receiveHandler_;

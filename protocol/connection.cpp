@@ -27,7 +27,7 @@ bool ChangeBaudRate(Session& s) {
     }
     s.setStatusText("Baudrate-change OK!");
     s.channel.flushBoth();
-    const int result = s.link.open(to.comPort, to.baudIndex);
+    const int result = s.link.changeBaudRate(to.comPort, to.baudIndex);
     if (result < 0)
         s.setStatusText(link::PortErrorText(result));
     else

@@ -13,7 +13,8 @@ int OpenSerialPort(Session& s, int port, int baudIndex);
 // Asks the sensor to switch to the baud index (command 190) at the rate the
 // port is open at now; once it acknowledges, re-opens the port of the link
 // settings at the new rate. The link settings must already name the port and
-// the new index. True when the sensor acknowledged and the port re-opened.
+// the new index. True when the sensor acknowledged and the port re-opened
+// (or, where the port can, changed its rate in place: SerialLink::changeBaudRate).
 bool ChangeBaudRate(Session& s);
 
 } // namespace kvor::protocol

@@ -3,25 +3,15 @@
 #include "core/regular_file.h"
 #include "link/serial_link.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace kvor::protocol {
 
 using namespace core;
 
 namespace {
-
-std::string Hex(const uint8_t* bytes, int size) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(size_t(size) * 3);
-    for (int i = 0; i < size; ++i) {
-        if (i) text += ' ';
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 15];
-    }
-    return text;
-}
 
 std::string BlockName(int argument) { return argument == 0 ? "PARA0" : "PARA1"; }
 
@@ -63,54 +53,97 @@ std::string DescribeRequest(const uint8_t* frame) {
     return Describe(GetWord(frame, 1), GetWord(frame, 2), frame);
 }
 
-std::string TrafficLog::line(double seconds, Traffic kind, const uint8_t* bytes, int size) {
-    std::string what;
-    switch (kind) {
-    case Traffic::FrameOut:
-        lastCommand_ = GetWord(bytes, 1);
-        lastArgument_ = GetWord(bytes, 2);
-        what = DescribeRequest(bytes);
-        break;
-    case Traffic::FrameIn: {
-        const uint16_t code = GetWord(bytes, 1);
-        if (code == CMD_MEASURE)
-            what = "measurement frame";
-        else if (code == 18 || code == 19)
-            what = "recorder frame";
-        else if (lastCommand_ >= 0)
-            what = "reply to " + Describe(lastCommand_, lastArgument_, nullptr);
-        else
-            what = "frame, reply code " + std::to_string(code);
-        break;
-    }
-    case Traffic::RawIn:
-        if (lastCommand_ == CMD_FIRMWARE)
-            what = "firmware text \"" + FirmwareText(bytes, size) + "\"";
-        else if (lastCommand_ == CMD_VIDEO_BLOCK)
-            what = "video block, offset " + std::to_string(lastArgument_);
-        else
-            what = "raw bytes";
-        break;
-    case Traffic::SkippedIn: what = "no frame start: skipped"; break;
-    }
+std::string TraceSeconds(double seconds) {
     char time[32];
     std::snprintf(time, sizeof time, "%.6f", seconds);
-    return std::string(time) + (kind == Traffic::FrameOut ? " TX " : " RX ") + Hex(bytes, size) +
-           "  # " + what;
+    return time;
 }
 
+const char* TraceDirection(Traffic kind) { return kind == Traffic::FrameOut ? "TX" : "RX"; }
+
+std::string TraceHex(const uint8_t* bytes, int size) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(size_t(std::max(size, 0)) * 3);
+    for (int i = 0; i < size; ++i) {
+        if (i) text += ' ';
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 15];
+    }
+    return text;
+}
+
+std::string TraceWhat(const TrafficEntry& e) {
+    switch (e.kind) {
+    case Traffic::FrameOut: return e.size >= kFrameSize ? DescribeRequest(e.bytes) : "frame";
+    case Traffic::FrameIn: {
+        const uint16_t code = e.size >= kFrameSize ? GetWord(e.bytes, 1) : 0;
+        if (code == CMD_MEASURE) return "measurement frame";
+        if (code == 18 || code == 19) return "recorder frame";
+        if (e.command >= 0) return "reply to " + Describe(e.command, e.argument, nullptr);
+        return "frame, reply code " + std::to_string(code);
+    }
+    case Traffic::RawIn:
+        if (e.command == CMD_FIRMWARE)
+            return "firmware text \"" + FirmwareText(e.bytes, e.size) + "\"";
+        if (e.command == CMD_VIDEO_BLOCK)
+            return "video block, offset " + std::to_string(e.argument);
+        return "raw bytes";
+    case Traffic::SkippedIn: return "no frame start: skipped";
+    }
+    return {};
+}
+
+std::string TraceLine(const TrafficEntry& e) {
+    return TraceSeconds(e.seconds) + " " + TraceDirection(e.kind) + " " +
+           TraceHex(e.bytes, e.size) + "  # " + TraceWhat(e);
+}
+
+TrafficEntry TrafficLog::entry(double seconds, Traffic kind, const uint8_t* bytes, int size) {
+    if (kind == Traffic::FrameOut && size >= kFrameSize) {
+        lastCommand_ = GetWord(bytes, 1);
+        lastArgument_ = GetWord(bytes, 2);
+    }
+    return {seconds, kind, lastCommand_, lastArgument_, bytes, size};
+}
+
+std::string TrafficLog::line(double seconds, Traffic kind, const uint8_t* bytes, int size) {
+    return TraceLine(entry(seconds, kind, bytes, size));
+}
+
+// --- TraceFile -------------------------------------------------------------------
+
 bool TraceFile::open(const std::string& path, Channel& channel, link::EventLoop& loop) {
-    close();
+    if (file_) std::fclose(file_);
     file_ = OpenRegularFile(path, OpenMode::Append);
     if (!file_) return false;
+    attach(channel, loop);
+    return true;
+}
+
+void TraceFile::watch(Channel& channel, link::EventLoop& loop, Watcher watcher) {
+    watcher_ = std::move(watcher);
+    attach(channel, loop);
+}
+
+void TraceFile::attach(Channel& channel, link::EventLoop& loop) {
+    if (channel_ == &channel) return;
+    if (channel_) channel_->setMonitor({});
     channel_ = &channel;
     const double t0 = loop.timer();
     channel.setMonitor([this, &loop, t0](Traffic kind, const uint8_t* bytes, int size) {
-        const std::string text = log_.line(loop.timer() - t0, kind, bytes, size) + "\n";
+        told(loop.timer() - t0, kind, bytes, size);
+    });
+}
+
+void TraceFile::told(double seconds, Traffic kind, const uint8_t* bytes, int size) {
+    const TrafficEntry e = log_.entry(seconds, kind, bytes, size);
+    if (file_) {
+        const std::string text = TraceLine(e) + "\n";
         std::fputs(text.c_str(), file_);
         std::fflush(file_);
-    });
-    return true;
+    }
+    if (watcher_) watcher_(e);
 }
 
 void TraceFile::close() {
@@ -118,6 +151,48 @@ void TraceFile::close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     channel_ = nullptr;
+    watcher_ = nullptr;
+}
+
+// --- TrafficRing -----------------------------------------------------------------
+
+TrafficRing::TrafficRing(size_t capacity, size_t byteCapacity)
+    : slots_(std::max<size_t>(capacity, 1)), bytes_(std::max<size_t>(byteCapacity, 1)) {}
+
+void TrafficRing::popOldest() {
+    --count_;
+    ++dropped_;
+}
+
+void TrafficRing::push(const TrafficEntry& e) {
+    const size_t n = std::min(size_t(std::max(e.size, 0)), std::min(bytes_.size(), size_t(65535)));
+    // The bytes go on behind the newest entry's, or from the start of the
+    // buffer when they do not fit before its end. The oldest entries lie
+    // right behind the write position: those in the way go.
+    const size_t from = write_, at = write_ + n <= bytes_.size() ? write_ : 0, to = at + n;
+    const auto inTheWay = [&](size_t offset) {
+        return at == from ? offset >= from && offset < to : offset >= from || offset < to;
+    };
+    while (count_ > 0 && (count_ == slots_.size() || inTheWay(slot(first()).offset))) popOldest();
+    const size_t offset = count_ == 0 ? 0 : at;
+    if (n > 0) std::copy_n(e.bytes, n, bytes_.begin() + std::ptrdiff_t(offset));
+    slots_[end_ % slots_.size()] = {e.seconds,          uint32_t(offset),
+                                    uint16_t(n),        uint16_t(e.argument),
+                                    int16_t(e.command), uint8_t(e.kind)};
+    write_ = offset + n;
+    ++end_;
+    ++count_;
+}
+
+void TrafficRing::clear() {
+    count_ = 0;
+    dropped_ = 0;
+    write_ = 0;
+}
+
+TrafficEntry TrafficRing::at(uint64_t n) const {
+    const Slot& s = slot(n);
+    return {s.seconds, Traffic(s.kind), s.command, s.argument, bytes_.data() + s.offset, s.size};
 }
 
 } // namespace kvor::protocol

@@ -123,7 +123,9 @@ enum PanelId {
     X(grpSerial, 13)                                                                               \
     X(grpTcp, 14)                                                                                  \
     X(DROPdevice, 15)                                                                              \
-    X(TEXTportHint, 16)
+    X(TEXTportHint, 16)                                                                            \
+    X(DROPtcpProtocol, 17)                                                                         \
+    X(TEXTnetHint, 18)
 
 #define KVOR_ENUM_ENTRY(prefix, name, number) prefix##_##name = number,
 #define KVOR_MAIN_ENUM(name, number) KVOR_ENUM_ENTRY(MAIN, name, number)

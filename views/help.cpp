@@ -97,6 +97,14 @@ constexpr HelpEntry kHelp[] = {
      "SAVE-GRAPH-BUTTON:\nSave the graph on display (roll, video\nor data graph) as picture "
      "(PNG, SVG,\nPDF) or its values as table (CSV).\nShortcut: Ctrl+S"},
     {PANEL,
+     MAIN_BTNLineMonitor,
+     HELP_BOX1,
+     0,
+     {L, -150, -115},
+     "LINE-MONITOR-BUTTON:\nOpens a window listing every frame sent\nto and received from the "
+     "K-VOR sensor\n(time, bytes in hex, command), live.\nPause, filter by command, save as "
+     "trace\nfile for the sensor's maker.\nShortcut: Ctrl+L"},
+    {PANEL,
      MAIN_TOGGBTNConnect,
      HELP_BOX1,
      0,

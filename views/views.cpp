@@ -35,9 +35,10 @@ Views::Views(protocol::Session& s, Paths p)
     : session(s), paths(std::move(p)), profiles(s), live(s, bar), roll(s), binding(s, bar),
       controls(s, bar, profiles), recorder(s, paths), dialog(s, paths),
       buttons(s, paths, binding, bar), mainPanel(s, paths, roll),
-      graphExport(s, paths, roll, [this] { drawNow(); }), reconnector(s) {
+      graphExport(s, paths, roll, [this] { drawNow(); }), lineMonitor(paths), reconnector(s) {
     mainPanel.registerHandlers();
     graphExport.registerHandlers();
+    lineMonitor.registerHandlers();
     buttons.registerHandlers();
     controls.registerHandlers();
     recorder.registerHandlers();
@@ -67,6 +68,7 @@ int Views::LoadPanels() {
 }
 
 void Views::DiscardPanels() {
+    lineMonitor.close();
     for (PanelId p : {PARA1, PARA2, CALIB, RECORDER, POPUP, PANEL}) DiscardPanel(p);
 }
 

@@ -9,6 +9,7 @@
 #include "views/command_buttons.h"
 #include "views/connection_dialog.h"
 #include "views/graph_export.h"
+#include "views/line_monitor.h"
 #include "views/live_display.h"
 #include "views/main_panel.h"
 #include "views/panel_binding.h"
@@ -58,6 +59,7 @@ class Views : public protocol::Screen {
     CommandButtons buttons;
     MainPanel mainPanel;
     GraphExport graphExport;
+    LineMonitor lineMonitor;
     Reconnector reconnector;
 
     // --- protocol::Screen ---------------------------------------------------

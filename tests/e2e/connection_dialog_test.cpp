@@ -7,6 +7,7 @@
 #include "ui/ui.h"
 #include "views/connection_dialog.h"
 
+#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -82,15 +83,62 @@ TEST_F(ConnectionDialog, TryToConnectOnAWorkingPortEnablesAcceptEvenWithoutEcho)
     EXPECT_EQ(sensor->commands().front(), 0) << "the connect sequence ran";
 }
 
-TEST_F(ConnectionDialog, TcpKindMakesTryToConnectDoNothing) {
+// The TCP kind opens the serial device server at the address and TCP port
+// (here a port nobody serves) and says why it failed; what names no server
+// is refused before the link is touched.
+TEST_F(ConnectionDialog, TcpKindTriesTheServerAtTheAddress) {
     SetCtrlVal(POPUP, POPUP_DROPCommType, kvor::views::LINK_TCP);
     CallCtrlCallback(POPUP, POPUP_DROPCommType, EVENT_COMMIT);
     EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_NUMrs232comport));
     EXPECT_TRUE(GetCtrlVisible(POPUP, POPUP_EDITIpAdress));
-    EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_CBTNChangeBaudRate));
-    SetCtrlVal(PANEL, MAIN_StatusLine, "before");
+    EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_CBTNChangeBaudRate)) << "raw: the server's rate";
+    EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_DROPBaudRate));
+    SetCtrlVal(POPUP, POPUP_DROPtcpProtocol, kvor::views::TCP_RFC2217);
+    CallCtrlCallback(POPUP, POPUP_DROPtcpProtocol, EVENT_COMMIT);
+    EXPECT_TRUE(GetCtrlVisible(POPUP, POPUP_CBTNChangeBaudRate)) << "RFC 2217 sets the rate";
+    EXPECT_TRUE(GetCtrlVisible(POPUP, POPUP_DROPBaudRate));
+
+    quint16 nobody = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        nobody = gone.serverPort();
+    }
+    SetCtrlVal(POPUP, POPUP_EDITIpAdress, "127.0.0.1");
+    SetCtrlVal(POPUP, POPUP_TEXTtcpport, std::to_string(nobody));
     Click(POPUP, POPUP_CBTNTryToConnect);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "before");
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Cannot open port");
+    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "Cannot open port");
+    EXPECT_NE(GetCtrlString(POPUP, POPUP_TEXTnetHint).find("refused"), std::string::npos)
+        << GetCtrlString(POPUP, POPUP_TEXTnetHint);
+    EXPECT_TRUE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
+    EXPECT_FALSE(link().isOpen());
+    for (int i = 0; i < GetNumListItems(POPUP, POPUP_EDITIpAdress); ++i)
+        EXPECT_NE(GetListItemLabel(POPUP, POPUP_EDITIpAdress, i), "127.0.0.1")
+            << "a failed address is not added to the history";
+
+    const struct {
+        const char* address;
+        const char* port;
+        const char* hint;
+    } bad[] = {
+        {"", "4001", "Enter the address"},
+        {"127.0.0.1", "", "Enter the TCP port"},
+        {"127.0.0.1", "0", "a number from 1 to 65535"},
+        {"127.0.0.1", "65536", "a number from 1 to 65535"},
+        {"127.0.0.1", "40x1", "a number from 1 to 65535"},
+        {"device server", "4001", "no host name or address"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(std::string(b.address) + " " + b.port);
+        SetCtrlVal(POPUP, POPUP_EDITIpAdress, b.address);
+        SetCtrlVal(POPUP, POPUP_TEXTtcpport, b.port);
+        Click(POPUP, POPUP_CBTNTryToConnect);
+        EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Invalid parameter");
+        EXPECT_NE(GetCtrlString(POPUP, POPUP_TEXTnetHint).find(b.hint), std::string::npos)
+            << GetCtrlString(POPUP, POPUP_TEXTnetHint);
+        EXPECT_TRUE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
+    }
 }
 
 TEST_F(ConnectionDialog, AcceptStoresTheChoiceInTheSettingsFile) {

@@ -1,0 +1,359 @@
+#include "views/line_monitor.h"
+
+#include "core/ini.h"
+#include "ui/ui.h"
+#include "views/logo.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QClipboard>
+#include <QColor>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace kvor::views {
+
+using namespace ui;
+using protocol::Traffic;
+using protocol::TrafficEntry;
+
+namespace {
+
+// The list takes in what came 10 times a second: live to the eye, and one
+// batch of rows however fast the frames come.
+constexpr int kRefreshMs = 100;
+
+constexpr const char* kHeaders[] = {"Time [s]", "Dir", "Bytes (hex)", "What"};
+
+} // namespace
+
+// --- TrafficModel ------------------------------------------------------------------
+
+int TrafficModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int TrafficModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Columns;
+}
+
+TrafficEntry TrafficModel::entry(int row) const { return ring_.at(rows_[size_t(row)]); }
+
+QVariant TrafficModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const TrafficEntry e = entry(index.row());
+    if (role == Qt::ForegroundRole && index.column() == Direction)
+        return QBrush(e.kind == Traffic::FrameOut ? QColor(0x1F, 0x4E, 0xA8) : QColor(0, 0x80, 0));
+    if (role == Qt::ForegroundRole && e.kind == Traffic::SkippedIn)
+        return QBrush(QColor(0xC0, 0, 0));
+    if (role != Qt::DisplayRole) return {};
+    ++cellsMade_;
+    switch (index.column()) {
+    case Time: return QString::fromStdString(protocol::TraceSeconds(e.seconds));
+    case Direction: return QString::fromLatin1(protocol::TraceDirection(e.kind));
+    case Bytes: return QString::fromStdString(protocol::TraceHex(e.bytes, e.size));
+    case What: return QString::fromStdString(protocol::TraceWhat(e));
+    default: return {};
+    }
+}
+
+QVariant TrafficModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= Columns)
+        return {};
+    return QString::fromLatin1(kHeaders[section]);
+}
+
+bool TrafficModel::passes(const TrafficEntry& e) const {
+    return filter_ == kAllCommands || e.command == filter_;
+}
+
+void TrafficModel::update() {
+    size_t gone = 0;
+    while (gone < rows_.size() && rows_[gone] < ring_.first()) ++gone;
+    if (gone > 0) {
+        beginRemoveRows({}, 0, int(gone) - 1);
+        rows_.erase(rows_.begin(), rows_.begin() + std::ptrdiff_t(gone));
+        endRemoveRows();
+    }
+    std::vector<uint64_t> fresh;
+    for (uint64_t n = std::max(next_, ring_.first()); n < ring_.end(); ++n)
+        if (passes(ring_.at(n))) fresh.push_back(n);
+    next_ = ring_.end();
+    if (!fresh.empty()) {
+        beginInsertRows({}, int(rows_.size()), int(rows_.size() + fresh.size()) - 1);
+        rows_.insert(rows_.end(), fresh.begin(), fresh.end());
+        endInsertRows();
+    }
+    if (gone > 0 || !fresh.empty()) ++batches_;
+}
+
+void TrafficModel::setFilter(int command) {
+    filter_ = command;
+    reset();
+    update();
+}
+
+void TrafficModel::reset() {
+    beginResetModel();
+    rows_.clear();
+    next_ = ring_.first();
+    endResetModel();
+    ++resets_;
+}
+
+// --- The window ----------------------------------------------------------------------
+
+// Runs the refresh timer only while it shows.
+class LineMonitor::Window : public QWidget {
+  public:
+    explicit Window(LineMonitor& monitor) : monitor_(monitor) {}
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        monitor_.refresh();
+        monitor_.timer_.start();
+    }
+    void hideEvent(QHideEvent* e) override {
+        monitor_.timer_.stop();
+        QWidget::hideEvent(e);
+    }
+
+  private:
+    LineMonitor& monitor_;
+};
+
+// Ctrl+C copies the rows chosen as trace lines (Qt's own copy takes one cell).
+class LineMonitor::Table : public QTableView {
+  public:
+    Table(const LineMonitor& monitor, QWidget* parent) : QTableView(parent), monitor_(monitor) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Copy))
+            monitor_.copySelection();
+        else
+            QTableView::keyPressEvent(e);
+    }
+
+  private:
+    const LineMonitor& monitor_;
+};
+
+LineMonitor::LineMonitor(Paths& paths) : paths_(paths) {
+    timer_.setInterval(kRefreshMs);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { refresh(); });
+}
+
+LineMonitor::~LineMonitor() = default;
+
+void LineMonitor::registerHandlers() {
+    SetCtrlHandler(PANEL, MAIN_BTNLineMonitor, this, &LineMonitor::CC_BTNLineMonitor);
+}
+
+int LineMonitor::CC_BTNLineMonitor(int, int, int event) {
+    if (event == EVENT_COMMIT) show();
+    return 0;
+}
+
+void LineMonitor::makeWindow() {
+    window_ = std::make_unique<Window>(*this);
+    QWidget* w = window_.get();
+    w->setWindowTitle(QString("%1 - Line monitor").arg(kProductText));
+    w->setObjectName("LineMonitor");
+
+    pause_ = new QPushButton("Pause", w);
+    pause_->setCheckable(true);
+    pause_->setToolTip("Hold the list still; frames are still collected");
+    auto* clear = new QPushButton("Clear", w);
+    clear->setToolTip("Forget every frame collected so far");
+    filter_ = new QComboBox(w);
+    filter_->addItem("all commands", TrafficModel::kAllCommands);
+    for (const protocol::CommandKind& k : protocol::kCommandKinds)
+        filter_->addItem(QString("%1 (%2)").arg(k.name).arg(k.command), k.command);
+    filter_->setAccessibleDescription("Commands listed");
+    auto* filterLabel = new QLabel("&Command:", w);
+    filterLabel->setBuddy(filter_);
+    auto* save = new QPushButton("Save...", w);
+    save->setToolTip("Save the frames listed as a trace file");
+    status_ = new QLabel(w);
+    status_->setAccessibleDescription("Line monitor status");
+
+    table_ = new Table(*this, w);
+    table_->setModel(&model_);
+    table_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setWordWrap(false);
+    table_->setAlternatingRowColors(true);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setAccessibleName("Frames on the line");
+    // Rows of one height, so that a view of 100,000 rows measures none of them.
+    QHeaderView* rows = table_->verticalHeader();
+    rows->setVisible(false);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    const QFontMetrics metrics(table_->font());
+    rows->setDefaultSectionSize(metrics.height() + 4);
+    QHeaderView* columns = table_->horizontalHeader();
+    columns->setHighlightSections(false);
+    columns->setStretchLastSection(true);
+    const int pad = 2 * metrics.horizontalAdvance(' ') + 6;
+    table_->setColumnWidth(TrafficModel::Time, metrics.horizontalAdvance("00000.000000") + pad);
+    table_->setColumnWidth(TrafficModel::Direction, metrics.horizontalAdvance("TX") + pad);
+    // A whole frame: 36 bytes.
+    table_->setColumnWidth(TrafficModel::Bytes,
+                           metrics.horizontalAdvance(QString(36 * 3 - 1, 'F')) + pad);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(pause_);
+    bar->addWidget(clear);
+    bar->addSpacing(12);
+    bar->addWidget(filterLabel);
+    bar->addWidget(filter_);
+    bar->addSpacing(12);
+    bar->addWidget(save);
+    bar->addSpacing(12);
+    bar->addWidget(status_, 1);
+    auto* layout = new QVBoxLayout(w);
+    layout->addLayout(bar);
+    layout->addWidget(table_, 1);
+
+    QObject::connect(pause_, &QPushButton::toggled, w, [this](bool on) { setPaused(on); });
+    QObject::connect(clear, &QPushButton::clicked, w, [this] { this->clear(); });
+    QObject::connect(save, &QPushButton::clicked, w, [this] { this->save(); });
+    QObject::connect(filter_, &QComboBox::activated, w,
+                     [this](int i) { setFilter(filter_->itemData(i).toInt()); });
+    QObject::connect(new QShortcut(Qt::Key_Escape, w), &QShortcut::activated, w,
+                     [this] { close(); });
+    // Ctrl+L, which brought the monitor up, goes back to the main panel.
+    QObject::connect(new QShortcut(QKeySequence("Ctrl+L"), w), &QShortcut::activated, w, [] {
+        if (QWidget* panel = PanelWidget(PANEL)) {
+            panel->raise();
+            panel->activateWindow();
+        }
+    });
+
+    const int width =
+        columns->sectionSize(TrafficModel::Time) + columns->sectionSize(TrafficModel::Direction) +
+        columns->sectionSize(TrafficModel::Bytes) + metrics.horizontalAdvance(' ') * 40;
+    w->resize(width + 40, 560);
+}
+
+void LineMonitor::show() {
+    if (!window_) makeWindow();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    table_->setFocus();
+}
+
+void LineMonitor::close() {
+    if (window_) window_->close();
+}
+
+bool LineMonitor::visible() const { return window_ && window_->isVisible(); }
+
+bool LineMonitor::paused() const { return paused_; }
+
+void LineMonitor::setPaused(bool paused) {
+    paused_ = paused;
+    if (pause_ && pause_->isChecked() != paused) pause_->setChecked(paused);
+    refresh();
+}
+
+void LineMonitor::clear() {
+    ring_.clear();
+    model_.reset();
+    saved_.clear();
+    showStatus();
+}
+
+void LineMonitor::setFilter(int command) {
+    model_.setFilter(command);
+    if (filter_) filter_->setCurrentIndex(std::max(filter_->findData(command), 0));
+    showStatus();
+}
+
+void LineMonitor::refresh() {
+    if (!paused_) {
+        QScrollBar* scroll = table_ ? table_->verticalScrollBar() : nullptr;
+        const bool atEnd = scroll && scroll->value() == scroll->maximum();
+        model_.update();
+        if (atEnd) table_->scrollToBottom();
+    }
+    showStatus();
+}
+
+std::string LineMonitor::status() const {
+    std::string text = std::to_string(model_.rowCount()) + " listed, " +
+                       std::to_string(ring_.size()) + " kept of the last " +
+                       std::to_string(ring_.capacity());
+    if (ring_.dropped() > 0) text += ", " + std::to_string(ring_.dropped()) + " older ones gone";
+    if (paused_) {
+        // Collected since the list stood still, whether they would be listed or not.
+        text = "PAUSED - " + std::to_string(ring_.end() - std::max(model_.next(), ring_.first())) +
+               " new held; " + text;
+    }
+    if (!saved_.empty()) text += ". " + saved_;
+    return text;
+}
+
+void LineMonitor::showStatus() {
+    if (status_) status_->setText(QString::fromStdString(status()));
+}
+
+std::string LineMonitor::text() const {
+    std::string text;
+    for (int row = 0; row < model_.rowCount(); ++row)
+        text += protocol::TraceLine(model_.entry(row)) + "\n";
+    return text;
+}
+
+void LineMonitor::copySelection() const {
+    if (!table_) return;
+    std::set<int> chosen;
+    for (const QModelIndex& index : table_->selectionModel()->selectedIndexes())
+        chosen.insert(index.row());
+    std::string text;
+    for (int row : chosen) text += protocol::TraceLine(model_.entry(row)) + "\n";
+    if (!text.empty()) QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void LineMonitor::save() {
+    // What came meanwhile is listed first, unless the list stands still.
+    if (!paused_) model_.update();
+    FileSelectRequest r;
+    const QString recorderFile = QString::fromStdString(paths_.recorderFile);
+    r.folder = recorderFile.isEmpty() ? paths_.programDir
+                                      : QFileInfo(recorderFile).absolutePath().toStdString();
+    r.defaultName = "LINE-TRACE.txt";
+    r.filter = "Trace file (*.txt)";
+    r.title = "K-VOR Line-Trace-File:";
+    r.button = BUTTON_SAVE;
+    std::string path;
+    const int chosen = FileSelectPopup(r, &path);
+    if (chosen != FILE_EXISTING && chosen != FILE_NEW) return;
+    if (chosen == FILE_EXISTING &&
+        !ConfirmPopup("ATTENTION!", "Trace-File already exists - overwrite ?"))
+        return;
+    saved_ = core::ReplaceFile(path, text()) == 0 ? "Trace saved to " + path
+                                                  : "Error writing trace file " + path;
+    showStatus();
+}
+
+} // namespace kvor::views
