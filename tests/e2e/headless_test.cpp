@@ -1,6 +1,7 @@
 // The headless commands as a script runs them: the real program as a process
 // with no display at all, against the simulated sensor on a pseudo-terminal.
 // Standard output, the files, the trace and the exit status.
+#include "support/headless_run.h"
 #include "support/sim_sensor.h"
 
 #include "core/frames.h"
@@ -13,7 +14,6 @@
 #include "ui/ui.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,10 +42,7 @@ std::vector<std::string> Split(const std::string& text, const std::string& end) 
     return lines;
 }
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using Result = test::HeadlessResult;
 
 class Headless : public ::testing::Test {
   protected:
@@ -61,23 +58,7 @@ class Headless : public ::testing::Test {
     // its own, with no display in its environment.
     Result Run(QStringList args, bool withDevice = true) {
         if (withDevice) args << "--device" << QString::fromStdString(sensor->slavePath());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(KVOR_PROGRAM, args);
-        Result r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "the command did not end: " << args.join(' ').toStdString();
-            return r;
-        }
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput().toStdString();
-        r.err = p.readAllStandardError().toStdString();
-        return r;
+        return test::RunHeadless(dir.path(), args);
     }
     std::string File(const char* name) const { return dir.filePath(name).toStdString(); }
     sim::ParaBlock Block(sim::Memory memory, int index) {

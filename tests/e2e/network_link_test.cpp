@@ -5,6 +5,7 @@
 // checks the line's rate (baud-check): it hears nothing at a rate other than
 // its own, so a command that works proves the rate that reached the
 // pseudo-terminal.
+#include "support/headless_run.h"
 #include "support/program_fixture.h"
 
 #include "core/ini.h"
@@ -17,7 +18,6 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -118,10 +118,7 @@ sim::SimConfig CheckingRate() {
     return config;
 }
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using Result = test::HeadlessResult;
 
 class NetworkHeadless : public ::testing::Test {
   protected:
@@ -135,25 +132,7 @@ class NetworkHeadless : public ::testing::Test {
         server.reset();
         sensor.stop();
     }
-    Result Run(QStringList args) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(KVOR_PROGRAM, args);
-        Result r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "the command did not end: " << args.join(' ').toStdString();
-            return r;
-        }
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput().toStdString();
-        r.err = p.readAllStandardError().toStdString();
-        return r;
-    }
+    Result Run(QStringList args) { return test::RunHeadless(dir.path(), args); }
     QString Device(bool telnet) const { return QString::fromStdString(server->device(telnet)); }
 
     QTemporaryDir dir;
