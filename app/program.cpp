@@ -50,11 +50,18 @@ Program::Program(ProgramOptions o)
     // The line monitor keeps what the trace sees, from start-up on.
     trace.watch(session.channel, loop,
                 [this](const protocol::TrafficEntry& e) { views.lineMonitor.record(e); });
+    // Its memory while the line waits, not before the window shows.
+    loop.doInPause([this] { views.lineMonitor.takeMemory(); });
 }
 
 Program::~Program() { link.CloseCom(); }
 
-int Program::LoadPanels() { return views.LoadPanels(); }
+int Program::LoadPanels() {
+    if (views.LoadPanels() < 0) return -1;
+    // The window's first paint, off screen while the line waits.
+    loop.doInPause([this] { views.PrepareMainPanel(); });
+    return 0;
+}
 
 void Program::SetDefaults() { views.SetDefaults(); }
 

@@ -6,7 +6,11 @@
 //   platform         the Qt platform plugin in use
 //   identified       1 when the connect sequence identified the sensor
 //   start_s          process start to the first paint of the main panel, the
-//                    connect sequence done by then
+//                    connect sequence done by then; of it:
+//   start_app_s        process start to the application object made,
+//   start_panels_s     the program and its panels made,
+//   start_connect_s    the connect sequence,
+//   start_paint_s      the rest up to the first paint
 //   paced_cps        RUN on the paced line: measurement frames drawn per second
 //   cpu_pct          CPU time of the process over 10 s of that RUN, % of one core
 //   rss_base_mb      VmRSS, sampled each second of that RUN: at the baseline
@@ -129,6 +133,7 @@ bool Identified(const protocol::Session& s) { return s.identity.hardwareFamily !
 
 int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
     QApplication application(argc, argv);
+    const double appAt = SecondsSinceProcessStart();
     QTemporaryDir dir;
     app::ProgramOptions options;
     options.settingsFile = (dir.path() + "/MX-Reruz.ini").toStdString();
@@ -140,11 +145,14 @@ int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
 
     // Start-up as Program::Start goes, at 115200 baud on the paced line.
     if (program.LoadPanels() < 0) return 3;
+    const double panelsAt = SecondsSinceProcessStart();
     FirstPaint paint;
     PanelWidget(PANEL)->installEventFilter(&paint);
     program.SetDefaults();
     program.link.settings = {kPacedPort, kBaudIndex};
+    const double connectFrom = SecondsSinceProcessStart();
     program.Connect();
+    const double connectTo = SecondsSinceProcessStart();
     program.views.ShowMainPanel();
     while (!paint.painted && SecondsSinceProcessStart() < kLongestStart)
         program.loop.processSystemEvents();
@@ -153,6 +161,10 @@ int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
     Print("identified", Identified(s));
     if (!paint.painted || !Identified(s)) return 1;
     Print("start_s", started);
+    Print("start_app_s", appAt);
+    Print("start_panels_s", panelsAt - appAt);
+    Print("start_connect_s", connectTo - connectFrom);
+    Print("start_paint_s", started - connectTo);
 
     CountingScreen screen(program.views);
     s.setScreen(&screen);

@@ -6,6 +6,11 @@
 // virtual one, on which a 1.5 s time-out passes in no time.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace kvor::link {
 
 class EventLoop {
@@ -25,8 +30,14 @@ class EventLoop {
     virtual void waitForEvents(double deadline) = 0;
     // Monotonic seconds.
     virtual double timer() const = 0;
-    // A plain pause: nothing is processed meanwhile.
+    // A plain pause: no event is processed meanwhile. The next piece of work
+    // put aside with doInPause() is done first, and the pause then lasts
+    // what is left of it (nothing when the piece took longer).
     virtual void delay(double seconds) = 0;
+    // Work that can wait for the line to be idle: one piece in each pause,
+    // the rest when run() begins. The connect sequence's pauses take what
+    // start-up need not do before it, so that the window shows sooner.
+    void doInPause(std::function<void()> task) { pauseWork_.push_back(std::move(task)); }
 
     // Runs until quit(); returns at once when quit() was already called.
     // Result: the code given to quit().
@@ -34,6 +45,19 @@ class EventLoop {
     virtual void quit(int code) = 0;
     // Set once quit() was called: waits give up early then.
     virtual bool quitRequested() const = 0;
+
+  protected:
+    // Does the next `pieces` of the work put aside, in order.
+    void doPauseWork(size_t pieces = 1) {
+        for (; pieces > 0 && !pauseWork_.empty(); --pieces) {
+            const std::function<void()> task = std::move(pauseWork_.front());
+            pauseWork_.erase(pauseWork_.begin());
+            task();
+        }
+    }
+
+  private:
+    std::vector<std::function<void()>> pauseWork_;
 };
 
 } // namespace kvor::link

@@ -33,11 +33,16 @@ void QtEventLoop::waitForEvents(double deadline) {
 double QtEventLoop::timer() const { return double(clock_.nsecsElapsed()) / 1e9; }
 
 void QtEventLoop::delay(double seconds) {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    if (seconds <= 0) return;
+    const double end = timer() + seconds;
+    doPauseWork();
+    const double left = end - timer();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
 
 int QtEventLoop::run() {
     if (quitRequested_) return quitCode_;
+    doPauseWork(SIZE_MAX);
     return QCoreApplication::exec();
 }
 

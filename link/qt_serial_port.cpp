@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace kvor::link {
@@ -96,10 +98,25 @@ class QtSerialPort : public Port {
 
     int write(const uint8_t* data, int n) override {
         if (!port_.isOpen()) return PORT_NOT_OPEN;
-        const qint64 written = port_.write(reinterpret_cast<const char*>(data), n);
-        if (written < 0) return PORT_IO_ERROR;
+        int done = 0;
+#ifdef Q_OS_UNIX
+        // Straight into the terminal while Qt holds nothing unsent: a frame
+        // fits its queue, and the event loop is spared the write
+        // notification's round (switched on, fired, switched off) per frame.
+        if (port_.bytesToWrite() == 0 && n > 0) {
+            const ssize_t w = ::write(int(port_.handle()), data, size_t(n));
+            if (w > 0)
+                done = int(w);
+            else if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return PORT_IO_ERROR;
+        }
+#endif
+        if (done == n) return n;
+        // What the terminal did not take goes through Qt's queue.
+        const qint64 written = port_.write(reinterpret_cast<const char*>(data) + done, n - done);
+        if (written < 0) return done > 0 ? done : PORT_IO_ERROR;
         port_.flush();
-        return int(written);
+        return done + int(written);
     }
 
     int read(uint8_t* data, int n) override {
@@ -123,6 +140,9 @@ class QtSerialPort : public Port {
 #ifdef Q_OS_UNIX
         if (!port_.isOpen()) return;
         const int buffered = int(port_.bytesAvailable());
+        // All there: nothing to wake for. The setting stays for the next
+        // frame, which mostly wants the same again.
+        if (buffered >= wanted_) return;
         const int vmin = std::clamp(wanted_ - buffered, 1, 255);
         if (vmin == vmin_) return;
         termios t{};

@@ -69,15 +69,17 @@ void PushRUN(Session& s) {
         if (arrived) {
             UnpackMeasurementFrame(ch.payload, s.live, s.params);
             ch.frameReady = 0;
-            ch.flushBoth();
         }
         // A measurement frame arrived, or another handler asks for the next:
         // the next request goes out before anything is drawn, so that the
-        // line never stands idle while the screen is busy.
+        // line never stands idle while the screen is busy. Sending flushes
+        // both queues first; without a request they are flushed here.
         if (ch.replyKind == REPLY_MEASUREMENT) {
             s.ParaToFrame(0);
             t0 = s.loop.timer();
             ch.send({CMD_MEASURE, 0, Expect::MeasurementFrame});
+        } else if (arrived) {
+            ch.flushBoth();
         }
         if (arrived) s.screen().drawMeasurement();
         if (s.loop.timer() - t0 > ch.replyTimeout) {

@@ -157,7 +157,26 @@ void TraceFile::close() {
 // --- TrafficRing -----------------------------------------------------------------
 
 TrafficRing::TrafficRing(size_t capacity, size_t byteCapacity)
-    : slots_(std::max<size_t>(capacity, 1)), bytes_(std::max<size_t>(byteCapacity, 1)) {}
+    : slotCount_(std::max<size_t>(capacity, 1)), byteCount_(std::max<size_t>(byteCapacity, 1)),
+      // Left as they are: untouched memory is not yet the program's.
+      slots_(new Slot[slotCount_]), bytes_(new uint8_t[byteCount_]) {}
+
+namespace {
+
+// Reads one byte of every page and writes it back: the system hands the page
+// over, and what the ring holds there already stays.
+void TouchPages(void* memory, size_t size) {
+    constexpr size_t kPage = 4096;
+    auto* bytes = static_cast<volatile unsigned char*>(memory);
+    for (size_t i = 0; i < size; i += kPage) bytes[i] = bytes[i];
+}
+
+} // namespace
+
+void TrafficRing::takeMemory() {
+    TouchPages(slots_.get(), slotCount_ * sizeof(Slot));
+    TouchPages(bytes_.get(), byteCount_);
+}
 
 void TrafficRing::popOldest() {
     --count_;
@@ -165,20 +184,20 @@ void TrafficRing::popOldest() {
 }
 
 void TrafficRing::push(const TrafficEntry& e) {
-    const size_t n = std::min(size_t(std::max(e.size, 0)), std::min(bytes_.size(), size_t(65535)));
+    const size_t n = std::min(size_t(std::max(e.size, 0)), std::min(byteCount_, size_t(65535)));
     // The bytes go on behind the newest entry's, or from the start of the
     // buffer when they do not fit before its end. The oldest entries lie
     // right behind the write position: those in the way go.
-    const size_t from = write_, at = write_ + n <= bytes_.size() ? write_ : 0, to = at + n;
+    const size_t from = write_, at = write_ + n <= byteCount_ ? write_ : 0, to = at + n;
     const auto inTheWay = [&](size_t offset) {
         return at == from ? offset >= from && offset < to : offset >= from || offset < to;
     };
-    while (count_ > 0 && (count_ == slots_.size() || inTheWay(slot(first()).offset))) popOldest();
+    while (count_ > 0 && (count_ == slotCount_ || inTheWay(slot(first()).offset))) popOldest();
     const size_t offset = count_ == 0 ? 0 : at;
-    if (n > 0) std::copy_n(e.bytes, n, bytes_.begin() + std::ptrdiff_t(offset));
-    slots_[end_ % slots_.size()] = {e.seconds,          uint32_t(offset),
-                                    uint16_t(n),        uint16_t(e.argument),
-                                    int16_t(e.command), uint8_t(e.kind)};
+    if (n > 0) std::copy_n(e.bytes, n, bytes_.get() + offset);
+    slots_[end_ % slotCount_] = {e.seconds,          uint32_t(offset),
+                                 uint16_t(n),        uint16_t(e.argument),
+                                 int16_t(e.command), uint8_t(e.kind)};
     write_ = offset + n;
     ++end_;
     ++count_;
@@ -192,7 +211,7 @@ void TrafficRing::clear() {
 
 TrafficEntry TrafficRing::at(uint64_t n) const {
     const Slot& s = slot(n);
-    return {s.seconds, Traffic(s.kind), s.command, s.argument, bytes_.data() + s.offset, s.size};
+    return {s.seconds, Traffic(s.kind), s.command, s.argument, bytes_.get() + s.offset, s.size};
 }
 
 } // namespace kvor::protocol

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,10 @@ class TrafficRing {
 
     explicit TrafficRing(size_t capacity = kEntries, size_t byteCapacity = kBytes);
 
+    // Touches all of the ring's memory once (what it holds stays), so that
+    // the system hands it over now rather than page by page as the ring
+    // fills: the program's resident size then stays flat while it records.
+    void takeMemory();
     // Copies the entry in (bytes beyond the byte capacity are cut).
     void push(const TrafficEntry& entry);
     void clear();
@@ -101,7 +106,7 @@ class TrafficRing {
     uint64_t first() const { return end_ - count_; }
     uint64_t end() const { return end_; }
     size_t size() const { return count_; }
-    size_t capacity() const { return slots_.size(); }
+    size_t capacity() const { return slotCount_; }
     // Entries pushed out to make room, since the last clear().
     uint64_t dropped() const { return dropped_; }
     // Entry number n, first() <= n < end(); its bytes live until it is
@@ -117,11 +122,12 @@ class TrafficRing {
         int16_t command;
         uint8_t kind;
     };
-    const Slot& slot(uint64_t n) const { return slots_[n % slots_.size()]; }
+    const Slot& slot(uint64_t n) const { return slots_[n % slotCount_]; }
     void popOldest();
 
-    std::vector<Slot> slots_;
-    std::vector<uint8_t> bytes_;
+    size_t slotCount_, byteCount_;
+    std::unique_ptr<Slot[]> slots_;
+    std::unique_ptr<uint8_t[]> bytes_;
     size_t write_ = 0; // where the next entry's bytes go
     size_t count_ = 0;
     uint64_t end_ = 0, dropped_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kvor::sim {
 
@@ -22,7 +23,9 @@ Duration toDuration(double seconds) {
 double VirtualEventLoop::timer() const { return static_cast<double>(now_.count()) / 1e9; }
 
 void VirtualEventLoop::delay(double seconds) {
-    if (seconds > 0) now_ += toDuration(seconds);
+    if (seconds <= 0) return;
+    doPauseWork(); // in no virtual time
+    now_ += toDuration(seconds);
 }
 
 void VirtualEventLoop::processSystemEvents() { process(kLongestWait); }
@@ -66,6 +69,7 @@ void VirtualEventLoop::runUntil(double when) {
 }
 
 int VirtualEventLoop::run() {
+    if (!quitRequested_) doPauseWork(SIZE_MAX);
     while (!quitRequested_) {
         processSystemEvents();
     }

@@ -42,8 +42,9 @@ class VirtualEventLoop final : public link::EventLoop {
     void waitForEvents(double deadline) override;
     // Virtual seconds, from 0.
     double timer() const override;
-    // Moves the clock on and runs nothing: what becomes due meanwhile waits
-    // for the next processing.
+    // Does the next piece of work put aside (in no virtual time), moves
+    // the clock on and runs no task: what becomes due meanwhile waits for the
+    // next processing.
     void delay(double seconds) override;
     int run() override;
     void quit(int code) override;

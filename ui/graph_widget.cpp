@@ -15,12 +15,9 @@ QPen CurvePen(QColor color, GraphWidget::LineStyle style, int thickness) {
 
 GraphWidget::GraphWidget(QWidget* parent) : QCustomPlot(parent) {
     replotTimer_.setSingleShot(true);
-    connect(&replotTimer_, &QTimer::timeout, this, [this] {
-        lastReplot_.start();
-        // Repaint with the other widgets changed in the same pass, in one
-        // flush of the window, rather than at once on its own.
-        replot(rpQueuedRefresh);
-    });
+    connect(&replotTimer_, &QTimer::timeout, this, &GraphWidget::replotAsked);
+    // Any replot (a resize makes one too) draws what was asked for.
+    connect(this, &QCustomPlot::afterReplot, this, [this] { replotDue_ = false; });
     setNoAntialiasingOnDrag(true);
     setNotAntialiasedElements(QCP::aeAll);
     setPlottingHint(QCP::phFastPolylines, true);
@@ -52,6 +49,29 @@ void GraphWidget::requestReplot() {
     constexpr qint64 kSpacingMs = 1000 / kMaxReplotsPerSecond;
     const qint64 since = lastReplot_.isValid() ? lastReplot_.elapsed() : kSpacingMs;
     replotTimer_.start(int(qMax<qint64>(0, kSpacingMs - since)));
+}
+
+void GraphWidget::replotAsked() {
+    // A hidden graph draws nothing: it replots when it shows (or is painted
+    // off screen).
+    if (!isVisible()) {
+        replotDue_ = true;
+        return;
+    }
+    lastReplot_.start();
+    // Repaint with the other widgets changed in the same pass, in one flush
+    // of the window, rather than at once on its own.
+    replot(rpQueuedRefresh);
+}
+
+void GraphWidget::showEvent(QShowEvent* event) {
+    QCustomPlot::showEvent(event);
+    if (replotDue_) requestReplot();
+}
+
+void GraphWidget::paintEvent(QPaintEvent* event) {
+    if (replotDue_) replot(rpQueuedRefresh); // painted while hidden: QWidget::grab
+    QCustomPlot::paintEvent(event);
 }
 
 // --- Plots ---------------------------------------------------------------

@@ -4,8 +4,10 @@
 // screen, optionally reversed so that the newest point is at the left edge).
 //
 // Repaints are coalesced: every operation asks for a replot, which happens
-// at most every 30 ms, so a burst of operations or a fast frame rate costs
-// one redraw per interval and drawing never limits the frame rate.
+// at the end of the event loop's pass and at most kMaxReplotsPerSecond times
+// a second, so a burst of operations or a fast frame rate costs one redraw
+// per interval and drawing never limits the frame rate. A hidden graph
+// replots when it shows.
 #pragma once
 
 #include <QColor>
@@ -64,13 +66,19 @@ class GraphWidget : public QCustomPlot {
     QVector<double> stripTrace(int trace) const;
     QColor traceColor(int trace) const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     void requestReplot();
+    void replotAsked();
     void redrawStrip();
 
     static constexpr int kMaxReplotsPerSecond = 60;
     QTimer replotTimer_;
     QElapsedTimer lastReplot_;
+    bool replotDue_ = false; // asked for while hidden
     QVector<QCPGraph*> curves_;
     QVector<QCPItemRect*> rects_;
     QVector<QCPItemStraightLine*> cursors_;

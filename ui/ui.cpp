@@ -459,6 +459,10 @@ void DisplayPanel(int panel) {
             other.widget->raise();
 }
 
+void PaintOffScreen(int panel) {
+    if (Panel* p = FindPanel(panel)) p->widget->grab();
+}
+
 void HidePanel(int panel) {
     if (Panel* p = FindPanel(panel)) p->widget->hide();
 }

@@ -63,6 +63,9 @@ int CallCtrlCallback(int panel, int control, int event);
 int LoadPanel(int parent, PanelId id);
 void DiscardPanel(int panel);
 void DisplayPanel(int panel);
+// Paints the panel once off screen, hidden as it is: styles, layout, graph
+// buffers and the glyphs it needs are then ready, and showing it is quick.
+void PaintOffScreen(int panel);
 void HidePanel(int panel);
 bool PanelVisible(int panel);
 void SetPanelPos(int panel, int top, int left);

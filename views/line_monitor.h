@@ -91,6 +91,8 @@ class LineMonitor {
 
     // An entry of the trace.
     void record(const protocol::TrafficEntry& entry) { ring_.push(entry); }
+    // Takes the ring's memory (see TrafficRing::takeMemory).
+    void takeMemory() { ring_.takeMemory(); }
 
     // Commit: opens the window, or brings it to the front.
     int CC_BTNLineMonitor(int panel, int control, int event);

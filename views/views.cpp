@@ -98,6 +98,11 @@ void Views::SetDefaults() {
     roll.applyTraceSettings();
 }
 
+void Views::PrepareMainPanel() {
+    PaintOffScreen(PANEL);
+    PaintOffScreen(PARA1);
+}
+
 void Views::ShowMainPanel() {
     PreparePanels(session);
     SetCtrlVal(PANEL, MAIN_TOGGBTN_Para1, 1);

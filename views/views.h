@@ -45,6 +45,9 @@ class Views : public protocol::Screen {
     // After the connect attempt: the page dependencies, then the main panel
     // with the Para1 page, STOP the active control.
     void ShowMainPanel();
+    // Work that makes ShowMainPanel quick, for a moment when the program
+    // waits anyway.
+    void PrepareMainPanel();
 
     protocol::Session& session;
     Paths paths;
@@ -103,8 +106,8 @@ class Views : public protocol::Screen {
 
   private:
     // Drawing at display rate: every frame updates the data at once, and
-    // the widgets show the newest at most about 60 times a second, so that
-    // painting never limits the frame rate.
+    // the widgets show the newest 20 times a second, so that painting never
+    // limits the frame rate.
     void drawSoon();
     QTimer drawTimer_;
     bool barPending_ = false, rollPending_ = false, videoPending_ = false;

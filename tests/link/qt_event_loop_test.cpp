@@ -1,11 +1,14 @@
 // The Qt event loop as the waits see it: an idle processing returns within a
-// few milliseconds, a pending event ends it at once, and a quit asked for
-// before the loop runs makes it return at once.
+// few milliseconds, a pending event ends it at once, pauses process nothing
+// but do the work put aside for them, and a quit asked for before the loop
+// runs makes it return at once.
 #include "link/qt_event_loop.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,40 @@ TEST(QtEventLoop, DelayPausesWithoutProcessing) {
     EXPECT_FALSE(ran);
     loop.processSystemEvents();
     EXPECT_TRUE(ran);
+}
+
+// Start-up puts work aside for the connect sequence's pauses: one piece in
+// each, still without processing events, and every pause lasts its time at
+// least; what is left is done when the loop runs.
+TEST(QtEventLoop, PausesDoTheWorkPutAsideOnePieceEach) {
+    QtEventLoop loop;
+    std::vector<int> done;
+    bool eventRan = false;
+    QTimer::singleShot(0, [&] { eventRan = true; });
+    for (int piece = 1; piece <= 3; ++piece)
+        loop.doInPause([&done, piece] { done.push_back(piece); });
+    loop.doInPause([&] {
+        const double t0 = loop.timer();
+        while (loop.timer() - t0 < 0.03) {
+        }
+        done.push_back(4);
+    });
+    const double t0 = loop.timer();
+    loop.delay(0.05);
+    EXPECT_EQ(done, std::vector<int>({1}));
+    loop.delay(0.05);
+    loop.delay(0.05);
+    EXPECT_EQ(done, std::vector<int>({1, 2, 3}));
+    loop.delay(0.05); // the piece of 30 ms, then the rest of the pause
+    EXPECT_EQ(done, std::vector<int>({1, 2, 3, 4}));
+    EXPECT_GE(loop.timer() - t0, 0.2);
+    EXPECT_FALSE(eventRan);
+
+    loop.doInPause([&] { done.push_back(5); });
+    loop.doInPause([&] { done.push_back(6); });
+    QTimer::singleShot(0, [&] { loop.quit(0); });
+    loop.run();
+    EXPECT_EQ(done, std::vector<int>({1, 2, 3, 4, 5, 6}));
 }
 
 TEST(QtEventLoop, QuitBeforeRunReturnsAtOnceWithItsCode) {

@@ -131,6 +131,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TrafficRingMix,
                                            Mix{50, 4096, {4096, 36, 2000}},  // whole-buffer blocks
                                            Mix{300, 5000, {36, 36, 36, 700, 36, 3}}));
 
+// Start-up takes the ring's memory after the first frames are in it.
+TEST(TrafficRing, TakingTheMemoryKeepsWhatIsHeld) {
+    TrafficRing ring;
+    std::vector<uint8_t> bytes;
+    for (uint64_t n = 0; n < 3; ++n) ring.push(Numbered(n, bytes, 36 + n * 30));
+    ring.takeMemory();
+    for (uint64_t n = 0; n < 3; ++n) ExpectNumbered(ring, n, 36 + n * 30);
+    ring.push(Numbered(3, bytes, 36));
+    ExpectNumbered(ring, 3, 36);
+}
+
 TEST(TrafficRing, ClearForgetsAndNumbersGoOn) {
     TrafficRing ring(10, 1000);
     std::vector<uint8_t> bytes;

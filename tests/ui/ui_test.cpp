@@ -350,4 +350,33 @@ TEST_F(UiAdapter, StripChartKeepsTheLastScreenfulNewestFirstWhenReversed) {
     EXPECT_EQ(g->stripTrace(2), (QVector<double>{20, 30, 40}));
 }
 
+// A graph changed while hidden draws nothing then, and shows the change as
+// soon as it is painted: shown, or grabbed off screen.
+TEST(GraphWhileHidden, ShowsWhatChangedMeanwhile) {
+    const auto hasRed = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(Qt::red)) return true;
+        return false;
+    };
+    for (const bool grabbed : {true, false}) {
+        SCOPED_TRACE(grabbed ? "grabbed" : "shown");
+        GraphWidget g;
+        g.resize(300, 200);
+        g.setAxisRange(GraphWidget::XAxis, 0, 10);
+        g.setAxisRange(GraphWidget::LeftYAxis, 0, 10);
+        g.show();
+        QCoreApplication::processEvents();
+        g.hide();
+        const double x[] = {0, 10}, y[] = {5, 5};
+        g.plotXY(x, y, 2, Qt::red, GraphWidget::Solid, 3);
+        QTest::qWait(40); // the replot it asked for comes and goes
+        if (!grabbed) {
+            g.show();
+            QTest::qWait(40);
+        }
+        EXPECT_TRUE(hasRed(g.grab().toImage()));
+    }
+}
+
 } // namespace
