@@ -31,6 +31,10 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextBlock>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QTextDocument>
 #include <QVariant>
 
@@ -461,6 +465,11 @@ void DisplayPanel(int panel) {
 
 void PaintOffScreen(int panel) {
     if (Panel* p = FindPanel(panel)) p->widget->grab();
+#ifdef __GLIBC__
+    // The picture is thrown away: its memory goes back to the system rather
+    // than staying with the program unused.
+    malloc_trim(0);
+#endif
 }
 
 void HidePanel(int panel) {
