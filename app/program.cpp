@@ -51,15 +51,19 @@ Program::Program(ProgramOptions o)
     trace.watch(session.channel, loop,
                 [this](const protocol::TrafficEntry& e) { views.lineMonitor.record(e); });
     // Its memory while the line waits, not before the window shows.
-    loop.doInPause([this] { views.lineMonitor.takeMemory(); });
+    loop.doInPause(this, [this] { views.lineMonitor.takeMemory(); });
 }
 
-Program::~Program() { link.CloseCom(); }
+Program::~Program() {
+    // The loop may outlive the program (a test's clock).
+    loop.forgetPauseWork(this);
+    link.CloseCom();
+}
 
 int Program::LoadPanels() {
     if (views.LoadPanels() < 0) return -1;
     // The window's first paint, off screen while the line waits.
-    loop.doInPause([this] { views.PrepareMainPanel(); });
+    loop.doInPause(this, [this] { views.PrepareMainPanel(); });
     return 0;
 }
 

@@ -37,7 +37,14 @@ class EventLoop {
     // Work that can wait for the line to be idle: one piece in each pause,
     // the rest when run() begins. The connect sequence's pauses take what
     // start-up need not do before it, so that the window shows sooner.
-    void doInPause(std::function<void()> task) { pauseWork_.push_back(std::move(task)); }
+    // `owner` names who put the piece aside; an owner that goes before its
+    // work is done takes it back with forgetPauseWork().
+    void doInPause(const void* owner, std::function<void()> task) {
+        pauseWork_.push_back({owner, std::move(task)});
+    }
+    void forgetPauseWork(const void* owner) {
+        std::erase_if(pauseWork_, [owner](const Piece& piece) { return piece.owner == owner; });
+    }
 
     // Runs until quit(); returns at once when quit() was already called.
     // Result: the code given to quit().
@@ -50,14 +57,18 @@ class EventLoop {
     // Does the next `pieces` of the work put aside, in order.
     void doPauseWork(size_t pieces = 1) {
         for (; pieces > 0 && !pauseWork_.empty(); --pieces) {
-            const std::function<void()> task = std::move(pauseWork_.front());
+            const std::function<void()> task = std::move(pauseWork_.front().task);
             pauseWork_.erase(pauseWork_.begin());
             task();
         }
     }
 
   private:
-    std::vector<std::function<void()>> pauseWork_;
+    struct Piece {
+        const void* owner;
+        std::function<void()> task;
+    };
+    std::vector<Piece> pauseWork_;
 };
 
 } // namespace kvor::link

@@ -54,8 +54,8 @@ TEST(QtEventLoop, PausesDoTheWorkPutAsideOnePieceEach) {
     bool eventRan = false;
     QTimer::singleShot(0, [&] { eventRan = true; });
     for (int piece = 1; piece <= 3; ++piece)
-        loop.doInPause([&done, piece] { done.push_back(piece); });
-    loop.doInPause([&] {
+        loop.doInPause(&done, [&done, piece] { done.push_back(piece); });
+    loop.doInPause(&done, [&] {
         const double t0 = loop.timer();
         while (loop.timer() - t0 < 0.03) {
         }
@@ -72,8 +72,12 @@ TEST(QtEventLoop, PausesDoTheWorkPutAsideOnePieceEach) {
     EXPECT_GE(loop.timer() - t0, 0.2);
     EXPECT_FALSE(eventRan);
 
-    loop.doInPause([&] { done.push_back(5); });
-    loop.doInPause([&] { done.push_back(6); });
+    // An owner that goes first takes its work back; the others' stays.
+    int gone = 0;
+    loop.doInPause(&done, [&] { done.push_back(5); });
+    loop.doInPause(&gone, [&] { done.push_back(-1); });
+    loop.doInPause(&done, [&] { done.push_back(6); });
+    loop.forgetPauseWork(&gone);
     QTimer::singleShot(0, [&] { loop.quit(0); });
     loop.run();
     EXPECT_EQ(done, std::vector<int>({1, 2, 3, 4, 5, 6}));

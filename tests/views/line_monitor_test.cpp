@@ -122,6 +122,16 @@ TEST_F(LineMonitorTest, ConnectSequenceAppearsByteForByteInOrder) {
 }
 
 // Save writes what --trace writes, line for line, from the same entries.
+// The work a program leaves for the connect sequence's pauses goes with it:
+// the next program on the same clock does its own, and only its own.
+TEST_F(LineMonitorTest, AProgramMadeAgainOnTheSameClockStartsClean) {
+    Restart();
+    program->SetDefaults();
+    Connect();
+    monitor().refresh();
+    EXPECT_EQ(column(TrafficModel::What).size(), kConnectSequence.size());
+}
+
 TEST_F(LineMonitorTest, SaveWritesTheTraceFileFormat) {
     ASSERT_TRUE(program->trace.open(path("trace.txt"), session().channel, loop()));
     Connect();
