@@ -463,11 +463,12 @@ void DisplayPanel(int panel) {
             other.widget->raise();
 }
 
-void PaintOffScreen(int panel) {
-    if (Panel* p = FindPanel(panel)) p->widget->grab();
+void PaintOffScreen(std::initializer_list<int> panelList) {
+    for (int panel : panelList)
+        if (Panel* p = FindPanel(panel)) p->widget->grab();
 #ifdef __GLIBC__
-    // The picture is thrown away: its memory goes back to the system rather
-    // than staying with the program unused.
+    // The pictures are thrown away: their memory goes back to the system
+    // rather than staying with the program unused.
     malloc_trim(0);
 #endif
 }

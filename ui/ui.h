@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class QWidget;
@@ -63,9 +64,10 @@ int CallCtrlCallback(int panel, int control, int event);
 int LoadPanel(int parent, PanelId id);
 void DiscardPanel(int panel);
 void DisplayPanel(int panel);
-// Paints the panel once off screen, hidden as it is: styles, layout, graph
-// buffers and the glyphs it needs are then ready, and showing it is quick.
-void PaintOffScreen(int panel);
+// Paints the panels once off screen, hidden as they are: styles, layout,
+// graph buffers and the glyphs they need are then ready, and showing them is
+// quick.
+void PaintOffScreen(std::initializer_list<int> panels);
 void HidePanel(int panel);
 bool PanelVisible(int panel);
 void SetPanelPos(int panel, int top, int left);

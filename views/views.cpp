@@ -98,10 +98,7 @@ void Views::SetDefaults() {
     roll.applyTraceSettings();
 }
 
-void Views::PrepareMainPanel() {
-    PaintOffScreen(PANEL);
-    PaintOffScreen(PARA1);
-}
+void Views::PrepareMainPanel() { PaintOffScreen({PANEL, PARA1}); }
 
 void Views::ShowMainPanel() {
     PreparePanels(session);
