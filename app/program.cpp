@@ -6,6 +6,7 @@
 #include "link/qt_event_loop.h"
 #include "protocol/connection.h"
 #include "protocol/identification.h"
+#include "views/settings_file.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -50,8 +51,6 @@ Program::Program(ProgramOptions o)
     // The line monitor keeps what the trace sees, from start-up on.
     trace.watch(session.channel, loop,
                 [this](const protocol::TrafficEntry& e) { views.lineMonitor.record(e); });
-    // Its memory while the line waits, not before the window shows.
-    loop.doInPause(this, [this] { views.lineMonitor.takeMemory(); });
 }
 
 Program::~Program() {
@@ -62,8 +61,10 @@ Program::~Program() {
 
 int Program::LoadPanels() {
     if (views.LoadPanels() < 0) return -1;
-    // The window's first paint, off screen while the line waits.
+    // While the line waits: the window's first paint, off screen, and the
+    // line monitor's memory, so that neither holds up the window.
     loop.doInPause(this, [this] { views.PrepareMainPanel(); });
+    loop.doInPause(this, [this] { views.lineMonitor.takeMemory(); });
     return 0;
 }
 
@@ -78,12 +79,45 @@ void Program::Connect() {
         protocol::ConnectSequence(session);
 }
 
+bool Program::OpenPortOfTheSettings() {
+    const link::LinkSettings settings =
+        views::ReadLinkSettings(views.paths.settingsReadFile, link.settings);
+    if (!options.simulatedDevice.empty())
+        link.mapComPort(settings.comPort, options.simulatedDevice);
+    if (views.dialog.linkKind != views::LINK_SERIAL ||
+        link.open(settings.comPort, settings.baudIndex) < 0)
+        return false;
+    portAtStart_ = settings.comPort;
+    return true;
+}
+
+void Program::LoadPanelsOnTheLine() {
+    if (panelsOnTheLine_ != kNotYet) return;
+    const std::string dummyFrameStatus = session.statusText;
+    panelsOnTheLine_ = LoadPanels();
+    if (panelsOnTheLine_ < 0) return;
+    SetDefaults();
+    // What the open and the dummy frame showed while there was no panel.
+    protocol::ShowPortOpened(session, portAtStart_, 0);
+    session.status(dummyFrameStatus);
+}
+
 int Program::Start() {
-    if (LoadPanels() < 0) return -1;
     // What an earlier run that was killed while writing the settings left.
     core::RemoveStaleTemporaries(views.paths.settingsFile);
-    SetDefaults();
-    Connect();
+    if (OpenPortOfTheSettings()) {
+        // The connect sequence starts at once; the panels are made in its
+        // first pause, and the window is ready when the sensor is known.
+        loop.doInPause(this, [this] { LoadPanelsOnTheLine(); });
+        protocol::ConnectSequence(session);
+        LoadPanelsOnTheLine(); // had the sequence not paused
+        if (panelsOnTheLine_ < 0) return -1;
+    } else {
+        // Step by step, and the open that fails again says why.
+        if (LoadPanels() < 0) return -1;
+        SetDefaults();
+        Connect();
+    }
     views.ShowMainPanel();
     return 0;
 }

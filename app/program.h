@@ -35,6 +35,8 @@ class Program {
 
     // Start-up up to the event loop: the panels, the start values and the
     // settings file, the port and the connect sequence, the main panel.
+    // When the port of the settings opens, the connect sequence goes first
+    // and the panels and start values are made in its first pause.
     // 0, or -1 when a panel cannot be loaded.
     int Start();
     // Start-up, the event loop until the main panel closes, and shutdown.
@@ -49,6 +51,14 @@ class Program {
     void Connect();
 
   private:
+    // Opens the port the settings file names, quietly; true when it opened.
+    bool OpenPortOfTheSettings();
+    // Once: the panels and start values, and what was shown meanwhile.
+    void LoadPanelsOnTheLine();
+
+    static constexpr int kNotYet = 1;
+    int panelsOnTheLine_ = kNotYet; // then LoadPanels' result
+    int portAtStart_ = 0;
     std::unique_ptr<link::EventLoop> ownLoop_;
 
   public:

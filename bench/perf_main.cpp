@@ -315,6 +315,8 @@ int main(int argc, char** argv) {
             o.program.unpacedDevice = argv[++i];
         else if (a == "--seconds" && hasValue)
             o.program.runSeconds = std::atof(argv[++i]);
+        else if (a == "--start-only")
+            o.program.startOnly = true;
         else if (a == "--help" || a == "-h") {
             Usage(stdout);
             return 0;

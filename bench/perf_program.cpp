@@ -8,8 +8,8 @@
 //   start_s          process start to the first paint of the main panel, the
 //                    connect sequence done by then; of it:
 //   start_app_s        process start to the application object made,
-//   start_panels_s     the program and its panels made,
-//   start_connect_s    the connect sequence,
+//   start_program_s    the program made and started (Program::Start: the
+//                      connect sequence, the panels made in its first pause),
 //   start_paint_s      the rest up to the first paint
 //   paced_cps        RUN on the paced line: measurement frames drawn per second
 //   cpu_pct          CPU time of the process over 10 s of that RUN, % of one core
@@ -68,11 +68,15 @@ class CountingScreen : public bench::ForwardingScreen {
     long frames = 0;
 };
 
-// Notes the first paint of the widget it watches.
+// Notes the first paint of the main panel on the screen (installed on the
+// application: the panel does not exist before the start; its paint off
+// screen, while hidden, does not count).
 class FirstPaint : public QObject {
   public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QWidget* panel = PanelWidget(PANEL);
+        if (event->type() == QEvent::Paint && watched == panel && panel->isVisible())
+            painted = true;
         return false;
     }
     bool painted = false;
@@ -138,22 +142,19 @@ int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
     app::ProgramOptions options;
     options.settingsFile = (dir.path() + "/MX-Reruz.ini").toStdString();
     options.ports = {{kPacedPort, o.pacedDevice}, {kUnpacedPort, o.unpacedDevice}};
-    app::Program program(std::move(options));
-    protocol::Session& s = program.session;
+    // The settings name the paced line at 115200 baud.
+    std::ofstream(options.settingsFile)
+        << "[CONNECTION]\nCOM Port = " << kPacedPort << "\nBaudrate = " << kBaudIndex << "\n";
     bench::SilentPopups popups;
     SetPopupResponder(&popups);
-
-    // Start-up as Program::Start goes, at 115200 baud on the paced line.
-    if (program.LoadPanels() < 0) return 3;
-    const double panelsAt = SecondsSinceProcessStart();
     FirstPaint paint;
-    PanelWidget(PANEL)->installEventFilter(&paint);
-    program.SetDefaults();
-    program.link.settings = {kPacedPort, kBaudIndex};
-    const double connectFrom = SecondsSinceProcessStart();
-    program.Connect();
-    const double connectTo = SecondsSinceProcessStart();
-    program.views.ShowMainPanel();
+    application.installEventFilter(&paint);
+
+    // Start-up as the program starts.
+    app::Program program(std::move(options));
+    protocol::Session& s = program.session;
+    if (program.Start() < 0) return 3;
+    const double startedAt = SecondsSinceProcessStart();
     while (!paint.painted && SecondsSinceProcessStart() < kLongestStart)
         program.loop.processSystemEvents();
     const double started = SecondsSinceProcessStart();
@@ -162,9 +163,10 @@ int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
     if (!paint.painted || !Identified(s)) return 1;
     Print("start_s", started);
     Print("start_app_s", appAt);
-    Print("start_panels_s", panelsAt - appAt);
-    Print("start_connect_s", connectTo - connectFrom);
-    Print("start_paint_s", started - connectTo);
+    Print("start_program_s", startedAt - appAt);
+    Print("start_paint_s", started - startedAt);
+    application.removeEventFilter(&paint);
+    if (o.startOnly) return 0;
 
     CountingScreen screen(program.views);
     s.setScreen(&screen);

@@ -5,12 +5,16 @@ namespace kvor::protocol {
 using namespace core;
 
 int OpenSerialPort(Session& s, int port, int baudIndex) {
-    s.screen().showComPort(port);
     const int result = s.link.open(port, baudIndex);
+    ShowPortOpened(s, port, result);
+    return result;
+}
+
+void ShowPortOpened(Session& s, int port, int result) {
+    s.screen().showComPort(port);
     s.setStatusText(result >= 0 ? "RS232-Init successful!" : link::PortErrorText(result));
     s.showStatusBoth();
     if (result < 0) s.screen().portOpenFailed(s.link.deviceOfComPort(port), result);
-    return result;
 }
 
 bool ChangeBaudRate(Session& s) {

@@ -9,6 +9,8 @@ namespace kvor::protocol {
 // the result on the status line and in the connection dialog. Result 0, or
 // the negative open result.
 int OpenSerialPort(Session& s, int port, int baudIndex);
+// What OpenSerialPort shows of an open with that result.
+void ShowPortOpened(Session& s, int port, int result);
 
 // Asks the sensor to switch to the baud index (command 190) at the rate the
 // port is open at now; once it acknowledges, re-opens the port of the link

@@ -45,6 +45,13 @@ void ReadAppVarFromIniFile(const std::string& path, protocol::Session& s, PanelB
     binding.fillPages(SettingsLayout(file.hardwareType));
 }
 
+link::LinkSettings ReadLinkSettings(const std::string& path, link::LinkSettings defaults) {
+    IniFile ini;
+    if (ini.readFromFile(path) < 0) return defaults;
+    const AppSettings file = AppSettingsFromIni(ini, ParameterStore{});
+    return {file.comPort.value_or(defaults.comPort), file.baudIndex.value_or(defaults.baudIndex)};
+}
+
 int WriteAppVarToIniFile(const std::string& path, protocol::Session& s) {
     AppSettings file;
     file.comPort = GetCtrlInt(POPUP, POPUP_NUMrs232comport);

@@ -18,6 +18,9 @@ namespace kvor::views {
 // list and one pair of parameter blocks, then fills the pages.
 void ReadAppVarFromIniFile(const std::string& path, protocol::Session& session,
                            PanelBinding& binding);
+// The link settings the file names (port and baud rate), over `defaults`;
+// nothing shown, no panel needed.
+link::LinkSettings ReadLinkSettings(const std::string& path, link::LinkSettings defaults);
 // Writes the whole file; result 0, or negative when it could not be written
 // (then the status line says so and the old file is unchanged).
 int WriteAppVarToIniFile(const std::string& path, protocol::Session& session);

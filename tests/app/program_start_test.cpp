@@ -1,0 +1,145 @@
+// The program's own start (Program::Start): when the port of the settings
+// opens, the connect sequence goes first and the panels are made in its first
+// pause. What the technician finds and what the sensor hears must be those of
+// the start step by step: the panels first, then the port and the sequence.
+#include "support/popups.h"
+#include "support/sim_helpers.h"
+
+#include "app/program.h"
+#include "protocol/traffic_log.h"
+#include "sim/memory_line.h"
+#include "sim/virtual_event_loop.h"
+#include "ui/controls.h"
+#include "ui/ui.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kvor;
+using namespace kvor::ui;
+
+struct Control {
+    PanelId panel;
+    int number;
+    const char* name;
+};
+
+#define KVOR_CONTROL(panel, name, number) Control{panel, number, #name},
+#define KVOR_MAIN_ROW(name, number) KVOR_CONTROL(PANEL, name, number)
+#define KVOR_PARA1_ROW(name, number) KVOR_CONTROL(PARA1, name, number)
+#define KVOR_PARA2_ROW(name, number) KVOR_CONTROL(PARA2, name, number)
+#define KVOR_RECORDER_ROW(name, number) KVOR_CONTROL(RECORDER, name, number)
+#define KVOR_CALIB_ROW(name, number) KVOR_CONTROL(CALIB, name, number)
+#define KVOR_POPUP_ROW(name, number) KVOR_CONTROL(POPUP, name, number)
+const Control kEveryControl[] = {
+    KVOR_MAIN_CONTROLS(KVOR_MAIN_ROW) KVOR_PARA1_CONTROLS(KVOR_PARA1_ROW)
+        KVOR_PARA2_CONTROLS(KVOR_PARA2_ROW) KVOR_RECORDER_CONTROLS(KVOR_RECORDER_ROW)
+            KVOR_CALIB_CONTROLS(KVOR_CALIB_ROW) KVOR_POPUP_CONTROLS(KVOR_POPUP_ROW)};
+
+// What a start leaves: every control's text and dimming, the pop-ups, and
+// every byte the sensor heard.
+struct Started {
+    std::vector<std::string> controls;
+    std::vector<std::string> messages;
+    std::vector<uint8_t> written;
+    // Per frame written: were the panels there when it went out?
+    std::vector<bool> panelsAtFrame;
+};
+
+struct Case {
+    const char* name;
+    std::function<void(sim::SimConfig&)> sensor;
+    bool portOpens = true;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ProgramStart : public ::testing::TestWithParam<Case> {
+  protected:
+    // One start of a fresh program on a fresh line, with settings that name
+    // COM port 1 at 115200 baud (the sensor runs at that rate and hears
+    // nothing at another).
+    Started start(const std::function<void(app::Program&)>& how) {
+        QTemporaryDir dir;
+        const std::string settings = dir.filePath("MX-Reruz.ini").toStdString();
+        std::ofstream(settings) << "[CONNECTION]\nCOM Port = 1\nBaudrate = 4\n";
+        sim::SimConfig config;
+        config.baudIndex = 4;
+        config.baudCheck = true;
+        GetParam().sensor(config);
+        sim::VirtualEventLoop clock;
+        sim::MemoryLine line(clock, config);
+        if (!GetParam().portOpens) line.failOpens(link::PORT_NOT_FOUND);
+        ScriptedPopups popups;
+        SetPopupResponder(&popups);
+
+        app::ProgramOptions o;
+        o.loop = &clock;
+        o.settingsFile = settings;
+        o.portFactory = line.portFactory();
+        Started s;
+        {
+            app::Program program(std::move(o));
+            program.trace.watch(program.session.channel, clock,
+                                [&s](const protocol::TrafficEntry& e) {
+                                    if (e.kind == protocol::Traffic::FrameOut)
+                                        s.panelsAtFrame.push_back(PanelWidget(PANEL) != nullptr);
+                                });
+            how(program);
+            for (const Control& c : kEveryControl)
+                s.controls.push_back(std::string(c.name) + " \"" +
+                                     GetCtrlString(c.panel, c.number) + "\"" +
+                                     (GetCtrlDimmed(c.panel, c.number) ? " dimmed" : ""));
+            program.views.DiscardPanels();
+        }
+        for (const auto& m : popups.messages) s.messages.push_back(m.title + ": " + m.text);
+        s.written = line.written();
+        SetPopupResponder(nullptr);
+        return s;
+    }
+};
+
+TEST_P(ProgramStart, ShowsAndSendsWhatTheStartStepByStepDoes) {
+    const Started stepwise = start([](app::Program& p) {
+        ASSERT_EQ(p.LoadPanels(), 0);
+        p.SetDefaults();
+        p.Connect();
+        p.views.ShowMainPanel();
+    });
+    const Started started = start([](app::Program& p) { ASSERT_EQ(p.Start(), 0); });
+
+    EXPECT_EQ(started.controls, stepwise.controls);
+    EXPECT_EQ(started.messages, stepwise.messages);
+    EXPECT_EQ(started.written, stepwise.written);
+    if (!GetParam().portOpens) {
+        EXPECT_TRUE(started.written.empty());
+        return;
+    }
+    // The dummy frame went out before the panels were made, all the rest after.
+    ASSERT_GE(started.panelsAtFrame.size(), 2u);
+    EXPECT_FALSE(started.panelsAtFrame[0]);
+    for (size_t i = 1; i < started.panelsAtFrame.size(); ++i)
+        EXPECT_TRUE(started.panelsAtFrame[i]) << "frame " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, ProgramStart,
+    ::testing::Values(
+        Case{"Identified", [](sim::SimConfig&) {}},
+        Case{"Silent", [](sim::SimConfig& c) { c.faults.silent = true; }},
+        Case{"FirmwareTooOld", [](sim::SimConfig& c) { c.identity.firmwareVersion = 300; }},
+        Case{"ForeignFamily", [](sim::SimConfig& c) { c.identity.familyText = "K-VOR-PQ"; }},
+        Case{"PortDoesNotOpen", [](sim::SimConfig&) {}, false}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
