@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -464,8 +465,24 @@ void DisplayPanel(int panel) {
 }
 
 void PaintOffScreen(std::initializer_list<int> panelList) {
-    for (int panel : panelList)
-        if (Panel* p = FindPanel(panel)) p->widget->grab();
+    for (int panel : panelList) {
+        Panel* p = FindPanel(panel);
+        if (!p) continue;
+        QWidget* w = p->widget;
+        // A window paints into its own buffer: made now, with the native
+        // window, so that its memory is taken before the window shows.
+        if (w->isWindow()) w->winId();
+        QBackingStore* store = w->isWindow() ? w->backingStore() : nullptr;
+        if (!store) {
+            w->grab();
+            continue;
+        }
+        const QRect all(QPoint(), w->size());
+        store->resize(all.size());
+        store->beginPaint(all);
+        w->render(store->paintDevice());
+        store->endPaint();
+    }
 #ifdef __GLIBC__
     // The pictures are thrown away: their memory goes back to the system
     // rather than staying with the program unused.
