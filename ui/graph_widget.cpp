@@ -21,6 +21,8 @@ GraphWidget::GraphWidget(QWidget* parent) : QCustomPlot(parent) {
     setNoAntialiasingOnDrag(true);
     setNotAntialiasedElements(QCP::aeAll);
     setPlottingHint(QCP::phFastPolylines, true);
+    // No legend is shown: its entries would only be measured on every replot.
+    setAutoAddPlottableToLegend(false);
     setBackground(QColor(0xFA, 0xFA, 0xFA));
     // The background above covers the whole widget: a replot need not
     // repaint the panel behind it first.
