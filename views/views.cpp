@@ -5,6 +5,8 @@
 #include "views/logo.h"
 #include "views/settings_file.h"
 
+#include <algorithm>
+
 namespace kvor::views {
 
 using namespace core;
@@ -15,6 +17,8 @@ namespace {
 // Live data reach the screen 20 times a second: read-outs stay legible, the
 // graphs move smoothly, and drawing leaves the line and the CPU alone.
 constexpr int kDrawIntervalMs = 50;
+// How much later the timer draws when no frame came to do it.
+constexpr int kDrawSlackMs = 20;
 
 // The pages lie below the logo strip, in the left column of the main panel.
 constexpr int kPageTop = 68;
@@ -46,7 +50,6 @@ Views::Views(protocol::Session& s, Paths p)
     InstallHelp(session.identity);
     session.setScreen(this);
     drawTimer_.setSingleShot(true);
-    drawTimer_.setInterval(kDrawIntervalMs);
     QObject::connect(&drawTimer_, &QTimer::timeout, &drawTimer_, [this] { drawNow(); });
 }
 
@@ -206,12 +209,21 @@ void Views::drawVideo() {
     drawSoon();
 }
 
+// While frames come, the wake-up of the first frame after the interval draws:
+// the program wakes for the frame anyway. The timer, a little later, draws
+// what the last frame of a series brought.
 void Views::drawSoon() {
-    if (!drawTimer_.isActive()) drawTimer_.start();
+    const int sinceMs = int(std::min(1e3 * (session.loop.timer() - lastDrawAt_), 1e6));
+    if (sinceMs >= kDrawIntervalMs) {
+        drawNow();
+        return;
+    }
+    if (!drawTimer_.isActive()) drawTimer_.start(kDrawIntervalMs + kDrawSlackMs - sinceMs);
 }
 
 void Views::drawNow() {
     drawTimer_.stop();
+    lastDrawAt_ = session.loop.timer();
     if (videoPending_) profiles.setVideoXRange(session.identity.pixelCount);
     if (barPending_) live.drawBar();
     if (rollPending_) roll.show();

@@ -110,6 +110,7 @@ class Views : public protocol::Screen {
     // limits the frame rate.
     void drawSoon();
     QTimer drawTimer_;
+    double lastDrawAt_ = -1; // on the loop's clock; before the first draw: long ago
     bool barPending_ = false, rollPending_ = false, videoPending_ = false;
 };
 

@@ -2,6 +2,7 @@
 // (virtual) clock.
 #include "support/memory_sensor.h"
 
+#include "core/parameter_sets.h"
 #include "ui/controls.h"
 #include "ui/graph_widget.h"
 #include "ui/ui.h"
@@ -22,22 +23,29 @@ TEST_F(LiveDrawing, TheFirstFrameAfterTheIntervalDrawsTheFramesBefore) {
     program->SetDefaults();
     GraphWidget* roll = Graph(PANEL, MAIN_GRAPHRaw);
     ASSERT_NE(roll, nullptr);
-    const auto shown = [roll] { return roll->stripTrace(1).size(); };
+    // Each frame brings a teach value of its own; the chart's teach trace
+    // shows the newest drawn.
+    const auto frame = [this](uint16_t teach) {
+        session().params.std0.word[core::word::TeachValue] = teach;
+        views().drawMeasurement();
+    };
+    const auto newest = [roll] { return roll->stripTrace(3).constLast(); };
 
-    views().drawMeasurement(); // the first frame draws at once
-    EXPECT_EQ(shown(), 1);
+    frame(100); // the first frame draws at once
+    EXPECT_EQ(newest(), 100);
     clock.delay(0.02);
-    views().drawMeasurement();
+    frame(200);
     clock.delay(0.02);
-    views().drawMeasurement();
-    EXPECT_EQ(shown(), 1) << "within the interval nothing is drawn";
+    frame(300);
+    EXPECT_EQ(newest(), 100) << "within the interval nothing is drawn";
     clock.delay(0.011); // 51 ms after the draw
-    views().drawMeasurement();
-    EXPECT_EQ(shown(), 4);
+    frame(400);
+    EXPECT_EQ(newest(), 400);
+    EXPECT_EQ(roll->stripTrace(3).mid(97), QVector<double>({200, 300, 400}));
 
-    views().drawMeasurement(); // the last frame: the timer draws it
-    EXPECT_EQ(shown(), 4);
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), 5, 5000);
+    frame(500); // the last frame: the timer draws it
+    EXPECT_EQ(newest(), 400);
+    QTRY_COMPARE_WITH_TIMEOUT(newest(), 500.0, 5000);
 }
 
 } // namespace
