@@ -70,11 +70,14 @@ int Program::LoadPanels() {
 
 void Program::SetDefaults() { views.SetDefaults(); }
 
+bool Program::SerialLinkAtStart(int comPort) {
+    if (!options.simulatedDevice.empty()) link.mapComPort(comPort, options.simulatedDevice);
+    return views.dialog.linkKind == views::LINK_SERIAL;
+}
+
 void Program::Connect() {
     const link::LinkSettings& settings = link.settings;
-    if (!options.simulatedDevice.empty())
-        link.mapComPort(settings.comPort, options.simulatedDevice);
-    if (views.dialog.linkKind == views::LINK_SERIAL &&
+    if (SerialLinkAtStart(settings.comPort) &&
         protocol::OpenSerialPort(session, settings.comPort, settings.baudIndex) >= 0)
         protocol::ConnectSequence(session);
 }
@@ -82,10 +85,7 @@ void Program::Connect() {
 bool Program::OpenPortOfTheSettings() {
     const link::LinkSettings settings =
         views::ReadLinkSettings(views.paths.settingsReadFile, link.settings);
-    if (!options.simulatedDevice.empty())
-        link.mapComPort(settings.comPort, options.simulatedDevice);
-    if (views.dialog.linkKind != views::LINK_SERIAL ||
-        link.open(settings.comPort, settings.baudIndex) < 0)
+    if (!SerialLinkAtStart(settings.comPort) || link.open(settings.comPort, settings.baudIndex) < 0)
         return false;
     portAtStart_ = settings.comPort;
     return true;

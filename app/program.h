@@ -51,6 +51,9 @@ class Program {
     void Connect();
 
   private:
+    // True when the start opens a serial link; the COM port then opens the
+    // simulated device, if there is one.
+    bool SerialLinkAtStart(int comPort);
     // Opens the port the settings file names, quietly; true when it opened.
     bool OpenPortOfTheSettings();
     // Once: the panels and start values, and what was shown meanwhile.
