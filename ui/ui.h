@@ -66,7 +66,7 @@ void DiscardPanel(int panel);
 void DisplayPanel(int panel);
 // Paints the panels once off screen, hidden as they are: styles, layout,
 // graph buffers and the glyphs they need are then ready, and showing them is
-// quick.
+// quick. A window gets its native window and paint buffer now too.
 void PaintOffScreen(std::initializer_list<int> panels);
 void HidePanel(int panel);
 bool PanelVisible(int panel);
