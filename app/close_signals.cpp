@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -14,6 +15,8 @@ namespace kvor::app {
 namespace {
 
 int pipeFds[2] = {-1, -1};
+// How often a close that came before the panels looks for them again.
+constexpr int kPanelsAwaitedMs = 10;
 
 // Only async-signal-safe work here: one byte into the pipe. The pipe's
 // signal end never blocks: with a byte already waiting, a full pipe loses
@@ -25,6 +28,14 @@ void OnSignal(int) {
 
 } // namespace
 
+void RequestClose() {
+    if (!ui::PanelWidget(ui::PANEL)) {
+        QTimer::singleShot(kPanelsAwaitedMs, qApp, RequestClose);
+        return;
+    }
+    ui::CallCtrlCallback(ui::PANEL, 0, ui::EVENT_CLOSE);
+}
+
 void InstallCloseSignals() {
     if (pipeFds[0] >= 0) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pipeFds) != 0) return;
@@ -32,7 +43,7 @@ void InstallCloseSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char buf[16];
         [[maybe_unused]] ssize_t n = ::read(pipeFds[1], buf, sizeof buf);
-        ui::CallCtrlCallback(ui::PANEL, 0, ui::EVENT_CLOSE);
+        RequestClose();
     });
     struct sigaction sa {};
     sa.sa_handler = OnSignal;

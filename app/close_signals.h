@@ -8,4 +8,9 @@ namespace kvor::app {
 // as the close event of the main panel.
 void InstallCloseSignals();
 
+// The close a signal asks for, from the event loop. The close saves what the
+// panels hold: while the program is still making them (the connect sequence
+// starts first), it waits until they are there.
+void RequestClose();
+
 } // namespace kvor::app

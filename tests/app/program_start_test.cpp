@@ -3,8 +3,10 @@
 // pause. What the technician finds and what the sensor hears must be those of
 // the start step by step: the panels first, then the port and the sequence.
 #include "support/popups.h"
+#include "support/qt_wait.h"
 #include "support/sim_helpers.h"
 
+#include "app/close_signals.h"
 #include "app/program.h"
 #include "protocol/traffic_log.h"
 #include "sim/memory_line.h"
@@ -17,6 +19,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -130,6 +133,42 @@ TEST_P(ProgramStart, ShowsAndSendsWhatTheStartStepByStepDoes) {
     EXPECT_FALSE(started.panelsAtFrame[0]);
     for (size_t i = 1; i < started.panelsAtFrame.size(); ++i)
         EXPECT_TRUE(started.panelsAtFrame[i]) << "frame " << i;
+}
+
+// SIGTERM or SIGINT right after the dummy frame, while there is no panel
+// yet: the close waits for the panels and saves what they hold, not what
+// empty controls would give.
+TEST(ProgramStartClose, ACloseBeforeThePanelsWaitsForThem) {
+    QTemporaryDir dir;
+    const std::string settings = dir.filePath("MX-Reruz.ini").toStdString();
+    std::ofstream(settings) << "[CONNECTION]\nCOM Port = 3\nBaudrate = 4\n";
+    sim::SimConfig config;
+    config.baudIndex = 4;
+    sim::VirtualEventLoop clock;
+    sim::MemoryLine line(clock, config);
+    ScriptedPopups popups;
+    SetPopupResponder(&popups);
+    app::ProgramOptions o;
+    o.loop = &clock;
+    o.settingsFile = settings;
+    o.portFactory = line.portFactory();
+    app::Program program(std::move(o));
+    bool asked = false;
+    program.trace.watch(program.session.channel, clock, [&](const protocol::TrafficEntry& e) {
+        if (e.kind != protocol::Traffic::FrameOut || asked) return;
+        ASSERT_EQ(PanelWidget(PANEL), nullptr);
+        asked = true;
+        app::RequestClose();
+    });
+
+    ASSERT_EQ(program.Start(), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(ProcessEventsUntil([&clock] { return clock.quitRequested(); }));
+    std::ifstream in(settings, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find("COM Port = 3\r\nBAUDRATE = 4\r\n"), std::string::npos) << text;
+    program.views.DiscardPanels();
+    SetPopupResponder(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,13 +1,12 @@
 // Live values reach the screen at the display's rate, timed on the loop's
 // (virtual) clock.
 #include "support/memory_sensor.h"
+#include "support/qt_wait.h"
 
 #include "core/parameter_sets.h"
 #include "ui/controls.h"
 #include "ui/graph_widget.h"
 #include "ui/ui.h"
-
-#include <QTest>
 
 namespace {
 
@@ -45,7 +44,7 @@ TEST_F(LiveDrawing, TheFirstFrameAfterTheIntervalDrawsTheFramesBefore) {
 
     frame(500); // the last frame: the timer draws it
     EXPECT_EQ(newest(), 400);
-    QTRY_COMPARE_WITH_TIMEOUT(newest(), 500.0, 5000);
+    EXPECT_TRUE(ProcessEventsUntil([&newest] { return newest() == 500; }));
 }
 
 } // namespace
