@@ -8,9 +8,10 @@ namespace kvor::app {
 // as the close event of the main panel.
 void InstallCloseSignals();
 
-// The close a signal asks for, from the event loop. The close saves what the
-// panels hold: while the program is still making them (the connect sequence
-// starts first), it waits until they are there.
+// The close a signal asks for, from the event loop: the main panel's close
+// event, which saves what the panels hold. While the program is still making
+// them (the connect sequence starts first) there is no panel to take the
+// event: the close waits until there is.
 void RequestClose();
 
 } // namespace kvor::app

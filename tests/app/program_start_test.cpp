@@ -136,8 +136,8 @@ TEST_P(ProgramStart, ShowsAndSendsWhatTheStartStepByStepDoes) {
 }
 
 // SIGTERM or SIGINT right after the dummy frame, while there is no panel
-// yet: the close waits for the panels and saves what they hold, not what
-// empty controls would give.
+// yet: the close is not lost; it waits for the panels, then saves what they
+// hold and ends the program.
 TEST(ProgramStartClose, ACloseBeforeThePanelsWaitsForThem) {
     QTemporaryDir dir;
     const std::string settings = dir.filePath("MX-Reruz.ini").toStdString();
