@@ -67,33 +67,48 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class ProgramStart : public ::testing::TestWithParam<Case> {
-  protected:
-    // One start of a fresh program on a fresh line, with settings that name
-    // COM port 1 at 115200 baud (the sensor runs at that rate and hears
-    // nothing at another).
-    Started start(const std::function<void(app::Program&)>& how) {
-        QTemporaryDir dir;
-        const std::string settings = dir.filePath("MX-Reruz.ini").toStdString();
-        std::ofstream(settings) << "[CONNECTION]\nCOM Port = 1\nBaudrate = 4\n";
-        sim::SimConfig config;
-        config.baudIndex = 4;
-        config.baudCheck = true;
-        GetParam().sensor(config);
-        sim::VirtualEventLoop clock;
-        sim::MemoryLine line(clock, config);
-        if (!GetParam().portOpens) line.failOpens(link::PORT_NOT_FOUND);
-        ScriptedPopups popups;
+// What a fresh program starts with: settings that name COM port `comPort`
+// at 115200 baud, the simulated sensor on a fresh in-memory line at that
+// rate, the virtual clock, and pop-ups answered from a script.
+struct StartBench {
+    StartBench(int comPort, const sim::SimConfig& config) : line(clock, config) {
+        std::ofstream(settings) << "[CONNECTION]\nCOM Port = " << comPort << "\nBaudrate = 4\n";
         SetPopupResponder(&popups);
+    }
+    ~StartBench() { SetPopupResponder(nullptr); }
+    StartBench(const StartBench&) = delete;
+    StartBench& operator=(const StartBench&) = delete;
 
+    app::ProgramOptions options() {
         app::ProgramOptions o;
         o.loop = &clock;
         o.settingsFile = settings;
         o.portFactory = line.portFactory();
+        return o;
+    }
+
+    QTemporaryDir dir;
+    const std::string settings = dir.filePath("MX-Reruz.ini").toStdString();
+    sim::VirtualEventLoop clock;
+    sim::MemoryLine line;
+    ScriptedPopups popups;
+};
+
+class ProgramStart : public ::testing::TestWithParam<Case> {
+  protected:
+    // One start of a fresh program on COM port 1 (the sensor hears nothing
+    // at a rate other than its 115200 baud).
+    Started start(const std::function<void(app::Program&)>& how) {
+        sim::SimConfig config;
+        config.baudIndex = 4;
+        config.baudCheck = true;
+        GetParam().sensor(config);
+        StartBench bench(1, config);
+        if (!GetParam().portOpens) bench.line.failOpens(link::PORT_NOT_FOUND);
         Started s;
         {
-            app::Program program(std::move(o));
-            program.trace.watch(program.session.channel, clock,
+            app::Program program(bench.options());
+            program.trace.watch(program.session.channel, bench.clock,
                                 [&s](const protocol::TrafficEntry& e) {
                                     if (e.kind == protocol::Traffic::FrameOut)
                                         s.panelsAtFrame.push_back(PanelWidget(PANEL) != nullptr);
@@ -105,9 +120,8 @@ class ProgramStart : public ::testing::TestWithParam<Case> {
                                      (GetCtrlDimmed(c.panel, c.number) ? " dimmed" : ""));
             program.views.DiscardPanels();
         }
-        for (const auto& m : popups.messages) s.messages.push_back(m.title + ": " + m.text);
-        s.written = line.written();
-        SetPopupResponder(nullptr);
+        for (const auto& m : bench.popups.messages) s.messages.push_back(m.title + ": " + m.text);
+        s.written = bench.line.written();
         return s;
     }
 };
@@ -139,20 +153,11 @@ TEST_P(ProgramStart, ShowsAndSendsWhatTheStartStepByStepDoes) {
 // yet: the close is not lost; it waits for the panels, then saves what they
 // hold and ends the program.
 TEST(ProgramStartClose, ACloseBeforeThePanelsWaitsForThem) {
-    QTemporaryDir dir;
-    const std::string settings = dir.filePath("MX-Reruz.ini").toStdString();
-    std::ofstream(settings) << "[CONNECTION]\nCOM Port = 3\nBaudrate = 4\n";
     sim::SimConfig config;
     config.baudIndex = 4;
-    sim::VirtualEventLoop clock;
-    sim::MemoryLine line(clock, config);
-    ScriptedPopups popups;
-    SetPopupResponder(&popups);
-    app::ProgramOptions o;
-    o.loop = &clock;
-    o.settingsFile = settings;
-    o.portFactory = line.portFactory();
-    app::Program program(std::move(o));
+    StartBench bench(3, config);
+    sim::VirtualEventLoop& clock = bench.clock;
+    app::Program program(bench.options());
     bool asked = false;
     program.trace.watch(program.session.channel, clock, [&](const protocol::TrafficEntry& e) {
         if (e.kind != protocol::Traffic::FrameOut || asked) return;
@@ -164,11 +169,10 @@ TEST(ProgramStartClose, ACloseBeforeThePanelsWaitsForThem) {
     ASSERT_EQ(program.Start(), 0);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(ProcessEventsUntil([&clock] { return clock.quitRequested(); }));
-    std::ifstream in(settings, std::ios::binary);
+    std::ifstream in(bench.settings, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_NE(text.find("COM Port = 3\r\nBAUDRATE = 4\r\n"), std::string::npos) << text;
     program.views.DiscardPanels();
-    SetPopupResponder(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

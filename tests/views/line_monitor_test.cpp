@@ -121,7 +121,6 @@ TEST_F(LineMonitorTest, ConnectSequenceAppearsByteForByteInOrder) {
                   cell(row, TrafficModel::Time).toDouble());
 }
 
-// Save writes what --trace writes, line for line, from the same entries.
 // The work a program leaves for the connect sequence's pauses goes with it:
 // the next program on the same clock does its own, and only its own.
 TEST_F(LineMonitorTest, AProgramMadeAgainOnTheSameClockStartsClean) {
@@ -132,6 +131,7 @@ TEST_F(LineMonitorTest, AProgramMadeAgainOnTheSameClockStartsClean) {
     EXPECT_EQ(column(TrafficModel::What).size(), kConnectSequence.size());
 }
 
+// Save writes what --trace writes, line for line, from the same entries.
 TEST_F(LineMonitorTest, SaveWritesTheTraceFileFormat) {
     ASSERT_TRUE(program->trace.open(path("trace.txt"), session().channel, loop()));
     Connect();
