@@ -125,13 +125,13 @@ void FrameInPieces(FuzzInput& in, FuzzLine& f) {
 
 void VideoBlock(FuzzInput& in, FuzzLine& f) {
     const int offset = int(in.byte()) - 8;
-    const VideoProfile before = f.session.videoProfile;
+    const VideoProfile before = f.session.videoCycle;
     const int stored = ReadVideoBlock(f.session, offset);
     const bool blockOffset = offset >= 0 && offset <= 192 && offset % 64 == 0;
     Require(!stored || blockOffset, "a video block is stored only at the block offsets");
     for (int i = 0; i < int(before.size()); ++i)
         if (!stored || i < offset || i >= offset + 64)
-            Require(f.session.videoProfile[size_t(i)] == before[size_t(i)],
+            Require(f.session.videoCycle[size_t(i)] == before[size_t(i)],
                     "nothing outside the stored block changes");
 }
 

@@ -34,20 +34,23 @@ void SendMeasurementRequest(Session& s) {
     if (s.channel.send(MeasurementRequest())) s.status("Line Ok!");
 }
 
-// The wait for the measurement frame of the request just sent; on time-out
-// the loop ends.
-int AwaitMeasurement(Session& s) {
-    if (s.channel.waitFor(MeasurementRequest()).replied) return REPLY_MEASUREMENT;
-    s.status("Timeout RS232-Line!");
-    s.runState = RUN_STOPPED;
-    return 0;
+// The wait for the measurement frame of request `number`; on time-out the
+// loop ends. An interrupted wait (a nested exchange took the line) is no
+// time-out: the caller asks again.
+Outcome AwaitMeasurement(Session& s, uint64_t number) {
+    const Outcome out = s.channel.waitFor(MeasurementRequest(), number);
+    if (!out.replied && !out.interrupted) {
+        s.status("Timeout RS232-Line!");
+        s.runState = RUN_STOPPED;
+    }
+    return out;
 }
 
 } // namespace
 
 int RequestMeasurement(Session& s) {
     SendMeasurementRequest(s);
-    return AwaitMeasurement(s);
+    return AwaitMeasurement(s, s.channel.lastRequest()).replied ? REPLY_MEASUREMENT : 0;
 }
 
 void PushSTOP(Session& s) {
@@ -60,26 +63,31 @@ void PushRUN(Session& s) {
     SetMemoryTarget(s, TARGET_RAM);
     s.runState = RUN_RUNNING;
     Channel& ch = s.channel;
-    ch.frameReady = 0;
     ch.replyKind = REPLY_NONE;
+    // The first request carries the payload as it stands.
+    SendMeasurementRequest(s);
+    uint64_t mine = ch.lastRequest();
     double t0 = s.loop.timer();
-    RequestMeasurement(s);
-    while (s.runState == RUN_RUNNING) {
-        const bool arrived = ch.frameReady == 1;
+    for (;;) {
+        // Asleep until the reply (or STOP) comes, or just past the time-out.
+        s.loop.waitForEvents(t0 + ch.replyTimeout + 0.001);
+        if (s.runState != RUN_RUNNING) break;
+        // Only the reply to the loop's own request is a measurement: a
+        // nested exchange consumed its own.
+        const bool arrived = ch.frameReady == 1 && ch.replyKind == REPLY_MEASUREMENT;
         if (arrived) {
             UnpackMeasurementFrame(ch.payload, s.live, s.params);
             ch.frameReady = 0;
         }
-        // A measurement frame arrived, or another handler asks for the next:
-        // the next request goes out before anything is drawn, so that the
-        // line never stands idle while the screen is busy. Sending flushes
-        // both queues first; without a request they are flushed here.
-        if (ch.replyKind == REPLY_MEASUREMENT) {
+        // The reply arrived, or a nested exchange took the line (and flushed
+        // the request away): the next request goes out before anything is
+        // drawn, so that the line never stands idle while the screen is busy.
+        if (arrived || ch.lastRequest() != mine) {
             s.ParaToFrame(0);
             t0 = s.loop.timer();
-            ch.send({CMD_MEASURE, 0, Expect::MeasurementFrame});
-        } else if (arrived) {
-            ch.flushBoth();
+            ch.send(MeasurementRequest());
+            mine = ch.lastRequest();
+            ch.frameReady = 0;
         }
         if (arrived) s.screen().drawMeasurement();
         if (s.loop.timer() - t0 > ch.replyTimeout) {
@@ -87,8 +95,6 @@ void PushRUN(Session& s) {
             s.runState = RUN_STOPPED;
             break;
         }
-        // Asleep until the reply (or STOP) comes, or just past the time-out.
-        s.loop.waitForEvents(t0 + ch.replyTimeout + 0.001);
     }
     PushSTOP(s);
     ch.replyKind = REPLY_NONE;
@@ -110,6 +116,7 @@ int ReadVideoBlock(Session& s, int offset) {
         s.status(std::string("Waiting for Data[64] Block ") +
                  (block >= 0 ? std::to_string(block) : std::string("x")) + " ...");
     });
+    if (out.interrupted) return 0; // the nested exchange has said what it did
     if (!out.replied) {
         s.status("Timeout-RS-232 while reading 64 data-words!");
         return 0;
@@ -120,7 +127,7 @@ int ReadVideoBlock(Session& s, int offset) {
         return 0;
     }
     for (int i = 0; i < kVideoBlockWords; ++i)
-        s.videoProfile[size_t(offset + i)] = GetWord(s.channel.rxBuffer(), i);
+        s.videoCycle[size_t(offset + i)] = GetWord(s.channel.rxBuffer(), i);
     s.status("Data[64] block received!");
     return 1;
 }
@@ -131,6 +138,8 @@ bool ReadVideoProfile(Session& s) {
     const bool whole = ReadVideoBlock(s, 0) && ReadVideoBlock(s, 64) && ReadVideoBlock(s, 128) &&
                        ReadVideoBlock(s, 192);
     s.link.SetReceiveNotification(true);
+    // Only a whole profile of one cycle is ever shown.
+    if (whole) s.videoProfile = s.videoCycle;
     return whole;
 }
 
@@ -138,17 +147,31 @@ void PushVIDEO(Session& s) {
     s.screen().videoStarted();
     s.runState = RUN_RUNNING;
     SendMeasurementRequest(s);
+    uint64_t mine = s.channel.lastRequest();
     while (s.runState == RUN_RUNNING) {
-        if (AwaitMeasurement(s) == REPLY_MEASUREMENT) {
+        const Outcome out = AwaitMeasurement(s, mine);
+        if (out.interrupted) {
+            // A nested exchange took the line and consumed its own reply;
+            // the loop asks for its measurement again, with PARA0 as RUN's
+            // requests carry it (the payload holds that exchange's words).
+            if (s.runState == RUN_RUNNING) {
+                s.ParaToFrame(0);
+                SendMeasurementRequest(s);
+                mine = s.channel.lastRequest();
+            }
+            continue;
+        }
+        if (out.replied) {
             UnpackMeasurementFrame(s.channel.payload, s.live, s.params);
             const bool whole = ReadVideoProfile(s);
             // What is pending (STOP among it) comes first; then the next
             // request goes out before the profile is drawn.
             s.loop.waitForEvents(s.loop.timer());
-            if (s.runState == RUN_RUNNING) SendMeasurementRequest(s);
+            if (s.runState == RUN_RUNNING) {
+                SendMeasurementRequest(s);
+                mine = s.channel.lastRequest();
+            }
             if (whole) s.screen().drawVideo();
-        } else {
-            s.runState = RUN_STOPPED;
         }
         s.loop.processSystemEvents();
     }

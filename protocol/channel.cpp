@@ -73,7 +73,12 @@ bool Channel::send(const Request& request) {
     if (!request.prebuilt)
         BuildCommandFrame(payload, request.command, request.argument, tx_.data());
     replyKind = REPLY_NONE;
+    ++requests_;
     link_.setReadThreshold(request.expect == Expect::RawBytes ? request.rawBytes : kFrameSize);
+    // A frame is heard by the receive notification, also when this exchange
+    // runs nested in the wait for a raw reply, which switched it off.
+    if (request.expect != Expect::RawBytes && request.expect != Expect::Nothing)
+        link_.SetReceiveNotification(true);
     if (monitor_) monitor_(Traffic::FrameOut, tx_.data(), kFrameSize);
     return link_.ComWrt(tx_.data(), kFrameSize) == kFrameSize;
 }
@@ -89,7 +94,7 @@ bool Channel::arrived(const Request& request, int* waiting) {
     return false;
 }
 
-Outcome Channel::waitFor(const Request& request) {
+Outcome Channel::waitFor(const Request& request, uint64_t number) {
     ++waiting_;
     struct Done {
         int& n;
@@ -98,6 +103,10 @@ Outcome Channel::waitFor(const Request& request) {
     Outcome out;
     const double t0 = loop_.timer();
     for (;;) {
+        if (requests_ != number) {
+            out.interrupted = true;
+            return out;
+        }
         if (arrived(request, &out.waiting)) {
             out.replied = true;
             return out;
@@ -107,7 +116,8 @@ Outcome Channel::waitFor(const Request& request) {
             // notification for a whole reply lets go of it now.
             link_.setReadThreshold(1);
             loop_.waitForEvents(loop_.timer());
-            out.replied = arrived(request, &out.waiting);
+            out.interrupted = requests_ != number;
+            out.replied = !out.interrupted && arrived(request, &out.waiting);
             return out;
         }
         // Asleep until bytes come, or just past the time-out.
@@ -118,8 +128,9 @@ Outcome Channel::waitFor(const Request& request) {
 Outcome Channel::exchange(const Request& request,
                           const std::function<void(bool written)>& afterWrite) {
     const bool written = send(request);
+    const uint64_t number = requests_;
     if (afterWrite) afterWrite(written);
-    Outcome out = waitFor(request);
+    Outcome out = waitFor(request, number);
     out.written = written;
     if (!request.forTheLoop) frameReady = 0;
     return out;

@@ -51,7 +51,12 @@ struct Request {
 struct Outcome {
     bool written = false; // all 36 bytes went out
     bool replied = false; // the expected reply came within the time-out
-    int waiting = 0;      // RawBytes: bytes waiting when the wait ended
+    // Another request went out while this one waited (an exchange run by a
+    // handler nested in the wait): the queues were flushed, and what came
+    // meanwhile was that exchange's reply. This request's reply is not
+    // coming; a loop sends its request again.
+    bool interrupted = false;
+    int waiting = 0; // RawBytes: bytes waiting when the wait ended
 };
 
 // What went over the line, for a monitor: a frame written, a frame
@@ -98,12 +103,17 @@ class Channel {
     Outcome exchange(const Request& request,
                      const std::function<void(bool written)>& afterWrite = {});
     // Flush, build (unless prebuilt), replyKind := 0, write. True when all 36
-    // bytes were written.
+    // bytes were written. Every request sent gets the next number.
     bool send(const Request& request);
-    // Processes events until the expected reply is there or the reply
-    // time-out has passed (a reply there at exactly the time-out still
-    // counts); gives up when the program is asked to quit.
-    Outcome waitFor(const Request& request);
+    // The number of the request sent last.
+    uint64_t lastRequest() const { return requests_; }
+    // Processes events until the expected reply to request number `number`
+    // is there, the reply time-out has passed (a reply there at exactly the
+    // time-out still counts), or another request went out meanwhile
+    // (interrupted); gives up when the program is asked to quit. Without a
+    // number: the request sent last.
+    Outcome waitFor(const Request& request, uint64_t number);
+    Outcome waitFor(const Request& request) { return waitFor(request, requests_); }
     // True while an exchange waits for its reply: what the events processed
     // meanwhile run must not start another.
     bool waiting() const { return waiting_ > 0; }
@@ -129,6 +139,7 @@ class Channel {
     std::vector<uint8_t> pending_; // taken in, not yet a whole frame
     Monitor monitor_;
     int waiting_ = 0;
+    uint64_t requests_ = 0;
 };
 
 } // namespace kvor::protocol

@@ -27,16 +27,24 @@ const ParameterBlock& Para1InEffect(const Session& s) {
     return s.identity.evaluationFamily == 3 ? s.params.cl1 : s.params.std1;
 }
 
+// The page's increment and number of samples, but for a triggered series
+// (mode 1), whose samples come when the sensor sends them: 0 and the most.
 std::string HeaderText(const Session& s, const RecordingSetup& setup) {
-    const bool polled = setup.mode == 0;
-    return RecorderHeader(setup.mode, Today(), Now(), polled ? setup.increment : 0.0,
-                          polled ? setup.samples : kMaxRecorderSamples, Para1InEffect(s));
+    const bool triggered = setup.mode == 1;
+    return RecorderHeader(setup.mode, Today(), Now(), triggered ? 0.0 : setup.increment,
+                          triggered ? kMaxRecorderSamples : setup.samples, Para1InEffect(s));
 }
 
-// Sends a recorder request and waits for its frame; false after the time-out.
+// Sends a recorder request and waits for its frame, again when a nested
+// exchange took the line meanwhile; false after the time-out or a stop.
 bool RequestSample(Session& s) {
-    s.ParaToFrame(0);
-    if (s.channel.exchange({CMD_RECORDER, 0, Expect::AnyFrame}).replied) return true;
+    for (;;) {
+        s.ParaToFrame(0);
+        const Outcome out = s.channel.exchange({CMD_RECORDER, 0, Expect::AnyFrame});
+        if (out.replied) return true;
+        if (!out.interrupted) break;
+        if (s.runState != RUN_RUNNING) return false;
+    }
     s.status("Timeout RS232-Line!");
     s.runState = RUN_TIMEOUT;
     return false;

@@ -34,7 +34,10 @@ class Session {
     core::ParameterStore params;
     core::SensorIdentity identity;
     core::LiveValues live;
+    // The video profile shown: always the four blocks of one cycle.
     core::VideoProfile videoProfile{};
+    // The profile being read; whole, it becomes the one shown.
+    core::VideoProfile videoCycle{};
     int videoXStep = 4; // VideoXScale entry i is i * videoXStep
     core::LinearisationTable linearisationTable{};
     int runState = core::RUN_STOPPED;

@@ -63,7 +63,8 @@ struct Acknowledgement {
     uint16_t offset = 0, page = 0;
 };
 
-void SendTableFrame(Session& s, const TableFrame& f) {
+// Sends the frame; the number of its request.
+uint64_t SendTableFrame(Session& s, const TableFrame& f) {
     // Data words 9..14 are not written: they keep what the previous frame
     // in the buffer held.
     uint8_t* tx = s.channel.txBuffer();
@@ -72,10 +73,17 @@ void SendTableFrame(Session& s, const TableFrame& f) {
     for (int k = 0; k < kWordsPerFrame; ++k)
         PutWord(tx, 4 + k, s.linearisationTable[size_t(f.progress() + k)]);
     s.channel.send(Prebuilt(CMD_XFLASH_WRITE, f.offset));
+    return s.channel.lastRequest();
 }
 
-Acknowledgement AwaitTableFrame(Session& s, const TableFrame& f) {
-    const Outcome out = s.channel.waitFor(Prebuilt(CMD_XFLASH_WRITE, f.offset));
+// The acknowledgement of the frame sent as request `number`. A nested
+// exchange that took the line meanwhile flushed the frame away: it goes again.
+Acknowledgement AwaitTableFrame(Session& s, const TableFrame& f, uint64_t number) {
+    Outcome out = s.channel.waitFor(Prebuilt(CMD_XFLASH_WRITE, f.offset), number);
+    while (out.interrupted) {
+        number = SendTableFrame(s, f);
+        out = s.channel.waitFor(Prebuilt(CMD_XFLASH_WRITE, f.offset), number);
+    }
     s.channel.frameReady = 0;
     // On a time-out the payload still holds an earlier reply, which must not
     // count as the acknowledgement of this frame.
@@ -109,8 +117,8 @@ bool ShowTableFrame(Session& s, const TableFrame& f, const Acknowledgement& ack)
 void WriteXFLASH(Session& s, int offset, int page) {
     if (page < kFirstPage || page > 9 || offset < 0 || offset > kLastOffset) return;
     const TableFrame frame{offset, page};
-    SendTableFrame(s, frame);
-    ShowTableFrame(s, frame, AwaitTableFrame(s, frame));
+    const uint64_t number = SendTableFrame(s, frame);
+    ShowTableFrame(s, frame, AwaitTableFrame(s, frame, number));
 }
 
 bool WriteLinearisationTable(Session& s) {
@@ -122,11 +130,11 @@ bool WriteLinearisationTable(Session& s) {
             frames.push_back({offset, page});
     // Each acknowledgement is followed by the next frame at once; the
     // progress of the frame acknowledged shows while the next is on the line.
-    SendTableFrame(s, frames.front());
+    uint64_t number = SendTableFrame(s, frames.front());
     bool complete = false;
     for (size_t i = 0; i < frames.size(); ++i) {
-        const Acknowledgement ack = AwaitTableFrame(s, frames[i]);
-        if (i + 1 < frames.size()) SendTableFrame(s, frames[i + 1]);
+        const Acknowledgement ack = AwaitTableFrame(s, frames[i], number);
+        if (i + 1 < frames.size()) number = SendTableFrame(s, frames[i + 1]);
         complete = ShowTableFrame(s, frames[i], ack);
     }
     return complete;

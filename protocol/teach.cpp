@@ -32,7 +32,6 @@ bool Teach(Session& s) {
     // sensor's new value, after a time-out what the pages hold. (A CL sensor
     // reads back into the CL copy only; the standard copy would be stale.)
     s.screen().moveTeachCursor(s.params.Block(s.layout(), 0).word[word::TeachValue]);
-    RearmRunLoop(s);
     return readBack;
 }
 
@@ -43,7 +42,6 @@ bool ResetMaxMin(Session& s) {
         s.status("Reset Max/Min values...");
     });
     s.status(out.replied ? "Reset of analog-output Max/Min OK!" : "Timeout-RS-232...");
-    RearmRunLoop(s);
     return out.replied;
 }
 

@@ -22,10 +22,6 @@ void SetMemoryTarget(Session& s, int target) {
     s.screen().showMemoryTarget(target);
 }
 
-void RearmRunLoop(Session& s) {
-    if (s.runState == RUN_RUNNING) s.channel.replyKind = REPLY_MEASUREMENT;
-}
-
 bool PushGET(Session& s, int target, int index) {
     bool replied = true;
     if (target != TARGET_FILE) {
@@ -65,9 +61,6 @@ bool GetBothBlocks(Session& s, int target) {
     s.loop.delay(kBlockPause);
     const bool second = PushGET(s, target, 1);
     s.loop.delay(kBlockPause);
-    // With the File target nothing was flushed: re-arming would put a second
-    // request on the line.
-    if (target != TARGET_FILE) RearmRunLoop(s);
     return first && second;
 }
 
@@ -75,7 +68,6 @@ bool SendBothBlocks(Session& s, int target) {
     const bool first = PushSEND(s, target, 0);
     s.loop.delay(kBlockPause);
     const bool second = PushSEND(s, target, 1);
-    RearmRunLoop(s);
     return first && second;
 }
 

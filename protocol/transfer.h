@@ -16,20 +16,14 @@ bool PushGET(Session& s, int target, int index);
 bool PushSEND(Session& s, int target, int index);
 
 // What the GET button does with the target after the file (if any) was
-// read: both blocks with their pauses, then a running measurement loop is
-// asked for its next frame when frames were exchanged. True when both
-// blocks came.
+// read: both blocks with their pauses. True when both blocks came. (A loop
+// that this ran nested in sees its request interrupted and sends it again.)
 bool GetBothBlocks(Session& s, int target);
-// What the SEND button does for RAM and EEPROM: both blocks, then the
-// running measurement loop is asked for its next frame. True when both were
-// acknowledged.
+// What the SEND button does for RAM and EEPROM: both blocks. True when both
+// were acknowledged.
 bool SendBothBlocks(Session& s, int target);
 
 // Selects the target and switches the radio buttons to match.
 void SetMemoryTarget(Session& s, int target);
-
-// A nested exchange flushed whatever the measurement loop was waiting for;
-// a running loop sends its next request at once.
-void RearmRunLoop(Session& s);
 
 } // namespace kvor::protocol

@@ -131,8 +131,9 @@ TEST_F(TeachScripted, ResetSendsThePayloadOfTheLastReply) {
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Reset of analog-output Max/Min OK!");
 }
 
-// Both commands re-arm a running measurement loop and leave a stopped one
-// alone.
+// Both commands leave the acquisition state as it was and their reply as
+// theirs: it never looks like a measurement, running loop or not (a loop
+// they ran nested in sees its request interrupted and asks again).
 struct RearmCase {
     const char* name;
     int control;
@@ -153,9 +154,9 @@ TEST_P(TeachRearm, ReplyKindAfterTheExchange) {
 INSTANTIATE_TEST_SUITE_P(
     TeachHandlers, TeachRearm,
     ::testing::Values(
-        RearmCase{"TeachRunning", PARA2_ButtonTeach, PARA2, RUN_RUNNING, REPLY_MEASUREMENT},
+        RearmCase{"TeachRunning", PARA2_ButtonTeach, PARA2, RUN_RUNNING, REPLY_PARAMETER},
         RearmCase{"TeachStopped", PARA2_ButtonTeach, PARA2, RUN_STOPPED, REPLY_PARAMETER},
-        RearmCase{"ResetRunning", MAIN_ButtonReset, PANEL, RUN_RUNNING, REPLY_MEASUREMENT},
+        RearmCase{"ResetRunning", MAIN_ButtonReset, PANEL, RUN_RUNNING, REPLY_PARAMETER},
         RearmCase{"ResetStopped", MAIN_ButtonReset, PANEL, RUN_STOPPED, REPLY_PARAMETER}),
     [](const auto& info) { return std::string(info.param.name); });
 

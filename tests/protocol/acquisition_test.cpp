@@ -10,6 +10,7 @@
 #include "protocol/transfer.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -179,6 +180,116 @@ TEST_F(Acquisition, SetpointSurvivesNestedExchanges) {
         EXPECT_EQ(session.params.std0.word[word::TeachValue], setpoint);
         EXPECT_EQ(session.channel.frameReady, 0);
     }
+}
+
+// The same four pressed while VIDEO waits, for its measurement frame or for
+// a video block: the nested exchange consumes its own reply, and VIDEO asks
+// for its measurement again. The read-outs and the set-point never take the
+// nested reply's words, and VIDEO goes on drawing.
+TEST_F(Acquisition, NestedExchangesDuringVideoLeaveItsMeasurementsAlone) {
+    const struct {
+        const char* name;
+        void (*press)(protocol::Session&);
+        std::vector<uint16_t> exchange;
+    } presses[] = {
+        {"SEND",
+         [](protocol::Session& s) { protocol::SendBothBlocks(s, TARGET_RAM); },
+         {CMD_WRITE_RAM, CMD_WRITE_RAM}},
+        {"GET",
+         [](protocol::Session& s) { protocol::GetBothBlocks(s, TARGET_RAM); },
+         {CMD_READ_RAM, CMD_READ_RAM}},
+        {"TEACH",
+         [](protocol::Session& s) { protocol::Teach(s); },
+         {CMD_TEACH, CMD_READ_RAM, CMD_READ_RAM}},
+        {"RESET", [](protocol::Session& s) { protocol::ResetMaxMin(s); }, {CMD_RESET_MAXMIN}},
+    };
+    for (const uint16_t waitingFor : {CMD_MEASURE, CMD_VIDEO_BLOCK}) {
+        for (const auto& c : presses) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (waitingFor == CMD_MEASURE ? " in the measurement wait" : " in a block wait"));
+            screen = RecordingScreen{};
+            session.params = core::ParameterStore{};
+            StartSensor(PacedSensor());
+            // PARA1 word 5 differs from every set-point the sensor holds.
+            line->withModel([](sim::SensorModel& m) {
+                sim::ParaBlock p1 = m.block(sim::Memory::Ram, 1);
+                p1[5] = 4000;
+                m.setBlock(sim::Memory::Ram, 1, p1);
+            });
+            uint16_t setpoint = 0;
+            int videosBefore = -1;
+            size_t framesBefore = 0;
+            std::function<void()> pressInTheWait = [&] {
+                const std::vector<sim::Frame> frames = line->writtenFrames();
+                if (frames.size() > 10 && session.channel.waiting() &&
+                    Code(frames.back()) == waitingFor) {
+                    c.press(session);
+                    framesBefore = line->writtenFrames().size();
+                    videosBefore = screen.videos;
+                    line->withModel([&](sim::SensorModel& m) {
+                        setpoint = m.block(sim::Memory::Ram, 0)[sim::para0::TeachValue];
+                    });
+                    return;
+                }
+                clock.after(0.0005, pressInTheWait);
+            };
+            clock.after(0.0005, pressInTheWait);
+            StopAt(clock.timer() + 3.0);
+            protocol::PushVIDEO(session);
+
+            ASSERT_GE(videosBefore, 0) << "pressed";
+            EXPECT_FALSE(screen.called("status Timeout RS232-Line!"));
+            const std::vector<sim::Frame> frames = line->writtenFrames();
+            // The nested exchange's frames, then VIDEO's cycles again from a
+            // measurement request.
+            ASSERT_GT(frames.size(), framesBefore + 5);
+            for (size_t i = 0; i < c.exchange.size(); ++i)
+                EXPECT_EQ(Code(frames[framesBefore - c.exchange.size() + i]), c.exchange[i]);
+            for (size_t i = framesBefore; i + 4 < frames.size(); i += 5) {
+                EXPECT_EQ(Code(frames[i]), CMD_MEASURE) << i;
+                for (int b = 0; b < 4; ++b) EXPECT_EQ(Code(frames[i + 1 + size_t(b)]), CMD_VIDEO_BLOCK) << i;
+            }
+            EXPECT_GT(screen.videos, videosBefore + 3);
+            EXPECT_EQ(session.params.std0.word[word::TeachValue], setpoint);
+            EXPECT_NE(session.live.leftEdge, 4000);
+            EXPECT_GT(session.live.rightEdge, session.live.leftEdge);
+        }
+    }
+}
+
+// A drawn profile is always the four blocks of one cycle: here each cycle's
+// blocks carry the cycle's number, and the third cycle loses a block. At no
+// moment does the profile mix two cycles or hold a failed cycle's values.
+TEST_F(Acquisition, VideoProfileIsAlwaysOneWholeCycle) {
+    int cycle = 0;
+    StartScripted([&](const sim::Frame& f) {
+        if (Code(f) == CMD_MEASURE) {
+            ++cycle;
+            return std::vector<sim::Output>{Reply(CMD_MEASURE, {100, 200}, 0.005)};
+        }
+        if (Code(f) != CMD_VIDEO_BLOCK) return std::vector<sim::Output>{Reply(Code(f))};
+        if (cycle == 3 && Argument(f) == 128) return std::vector<sim::Output>{};
+        sim::Output block;
+        for (int i = 0; i < 64; ++i) block.bytes.insert(block.bytes.end(), {0, uint8_t(cycle)});
+        block.delay = std::chrono::milliseconds(5);
+        return std::vector<sim::Output>{block};
+    });
+    std::vector<uint16_t> seen;
+    bool mixed = false;
+    std::function<void()> look = [&] {
+        const VideoProfile& p = session.videoProfile;
+        mixed |= std::any_of(p.begin(), p.end(), [&](uint16_t v) { return v != p[0]; });
+        if (seen.empty() || seen.back() != p[0]) seen.push_back(p[0]);
+        if (session.runState == RUN_RUNNING) clock.after(0.001, look);
+    };
+    clock.after(0.001, look);
+    StopAt(clock.timer() + 2.5);
+    protocol::PushVIDEO(session);
+
+    EXPECT_FALSE(mixed);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 3), 0) << "the failed cycle is not shown";
+    EXPECT_GE(seen.size(), 4u);
+    EXPECT_GE(cycle, 5);
 }
 
 // A teach that is not answered ends RUN; a reset that is not answered does

@@ -7,10 +7,12 @@
 #include "protocol/recording.h"
 #include "protocol/transfer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -114,6 +116,63 @@ TEST_F(Recording, TriggeredSeriesTakesWhatTheSensorSends) {
     EXPECT_TRUE(Commands().empty()) << "nothing is asked for";
     EXPECT_NEAR(double(lines.size() - 7), 20.0, 2.0);
     EXPECT_EQ(screen.lastStatus(), "Data-Recorder stopped!");
+}
+
+// Lines 3 and 4 hold the page's increment and number of samples, except
+// for a triggered series; line 7 names the columns by mode.
+TEST_F(Recording, HeaderByMode) {
+    const struct {
+        int mode;
+        const char *increment, *samples, *columns;
+    } cases[] = {
+        {0, "0.250000", "4", "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[\xB5m]"},
+        {1, "0.000000", "32000", "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[\xB5m]"},
+        {2, "0.250000", "4", "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const protocol::RecordingSetup setup = Setup(c.mode, 0.25, 4);
+        QFile::remove(QString::fromStdString(setup.path));
+        ASSERT_TRUE(protocol::WriteRecorderHeader(session, setup));
+        const std::vector<std::string> lines = Lines(setup.path);
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(lines[2], std::string("Time-Increment[s]:\t") + c.increment);
+        EXPECT_EQ(lines[3], std::string("Number of Samples:\t") + c.samples);
+        EXPECT_EQ(lines[6], c.columns);
+    }
+}
+
+// A GET pressed while a polled sample is on its way takes the line for its
+// own exchange; the series asks for that sample again at once and loses
+// none.
+TEST_F(Recording, NestedExchangeDuringASampleRequestCostsNoSample) {
+    sim::SimConfig config;
+    config.lineSpeed = true;
+    StartSensor(config);
+    double getEnded = -1;
+    std::function<void()> pressInTheWait = [&] {
+        const std::vector<uint16_t> sent = Commands();
+        if (std::count(sent.begin(), sent.end(), CMD_RECORDER) == 3 && session.channel.waiting()) {
+            protocol::GetBothBlocks(session, TARGET_RAM);
+            getEnded = clock.timer();
+            return;
+        }
+        clock.after(0.001, pressInTheWait);
+    };
+    clock.after(0.001, pressInTheWait);
+    const protocol::RecordingSetup setup = Setup(0, 0.5, 6);
+    protocol::Record(session, setup);
+
+    ASSERT_GT(getEnded, 0);
+    EXPECT_EQ(Lines(setup.path).size(), 7u + 6u);
+    EXPECT_EQ(screen.lastStatus(), "Data-Recorder completed successfully!");
+    EXPECT_FALSE(screen.called("status Timeout-RS-232..."));
+    // The request the GET interrupted goes again right after it: 7 requests,
+    // and the fourth leaves with the end of the GET, not at its step.
+    const std::vector<uint16_t> sent = Commands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), CMD_RECORDER), 7);
+    EXPECT_LT(getEnded, 1.9);
+    EXPECT_LT(clock.timer(), 3.0 + 0.1) << "six samples in six steps";
 }
 
 TEST_F(Recording, SilentSensorEndsTheSeriesAsTimeOutKeepingItsSamples) {

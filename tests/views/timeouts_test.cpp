@@ -122,8 +122,8 @@ TEST_F(TeachSilent, TeachTimeOutEndsTheRunLoop) {
     EXPECT_EQ(y, 0.75);
 }
 
-// A reset without reply leaves the loop running and re-armed; only the main
-// status line tells.
+// A reset without reply leaves the loop running; only the main status line
+// tells.
 TEST_F(TeachSilent, ResetTimeOutKeepsTheRunLoopGoing) {
     session().runState = RUN_RUNNING;
     SetCtrlVal(POPUP, POPUP_TEXTstatus, "dialog");
@@ -131,7 +131,7 @@ TEST_F(TeachSilent, ResetTimeOutKeepsTheRunLoopGoing) {
     EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
     EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "dialog");
     EXPECT_EQ(session().runState, RUN_RUNNING);
-    EXPECT_EQ(session().channel.replyKind, REPLY_MEASUREMENT);
+    EXPECT_EQ(session().channel.replyKind, REPLY_NONE);
 }
 
 // The words of an earlier acknowledgement (here those of a completed write)
