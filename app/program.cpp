@@ -51,6 +51,7 @@ Program::Program(ProgramOptions o)
     // The line monitor keeps what the trace sees, from start-up on.
     trace.watch(session.channel, loop,
                 [this](const protocol::TrafficEntry& e) { views.lineMonitor.record(e); });
+    trace.onFailure([this] { session.status(protocol::kTraceFileErrorText); });
 }
 
 Program::~Program() {

@@ -10,6 +10,7 @@
 #include "link/port_diagnosis.h"
 #include "link/qt_event_loop.h"
 #include "link/serial_link.h"
+#include "link/signal_events.h"
 #include "protocol/acquisition.h"
 #include "protocol/connection.h"
 #include "protocol/identification.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -57,7 +59,10 @@ class HeadlessScreen : public protocol::Screen {
             if (c == '\n') c = ' ';
     }
     void showTableProgress(int index) override { progress(index + 8, tableWords); }
-    void recorderCounter(int samples) override { progress(samples, recordSamples); }
+    void recorderCounter(int samples) override {
+        recorded = samples;
+        progress(samples, recordSamples);
+    }
     // Ends a progress line that was drawn.
     void endProgress() {
         if (drawn_) std::fputc('\n', stderr);
@@ -66,6 +71,7 @@ class HeadlessScreen : public protocol::Screen {
 
     std::string lastMessage;
     int tableWords = 0, recordSamples = 0;
+    int recorded = 0; // samples of the series so far
 
   private:
     void progress(int done, int total) {
@@ -84,6 +90,21 @@ class HeadlessScreen : public protocol::Screen {
     bool drawn_ = false;
     int shown_ = -1;
 };
+
+// An item's value as a parameter file writes it: signed for a signed 32-bit
+// item, unsigned otherwise.
+long long ItemNumber(const ItemDef& item, uint32_t value) {
+    return item.type == ItemType::S32 ? (long long)int32_t(value) : (long long)value;
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
+}
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
@@ -152,15 +173,50 @@ class Command {
     ~Command() { link_.CloseCom(); }
 
     int run() {
+        link::CatchSignals({SIGINT, SIGTERM, SIGHUP}, [this](int signal) { interrupt(signal); });
         try {
-            if (const auto f = prepare(); f.status != kDone) return report(f);
-            return report(dispatch());
+            Failure f = prepare();
+            if (f.status == kDone) f = dispatch();
+            if (signal_) f = interrupted();
+            trace_.close();
+            // Output the command was asked for that did not reach its file is
+            // a failure, whatever else went well.
+            if (trace_.failed() && f.status != kUsage)
+                f = {kFile, "cannot write the trace file " + inv_.traceFile + ": " + trace_.failure()};
+            return report(f);
         } catch (const std::bad_alloc&) {
             return report({kSensor, "out of memory"});
         }
     }
 
   private:
+    // A signal ends the command at its next wait: the exchange in flight is
+    // abandoned (no further frame goes out), the loops stop.
+    void interrupt(int signal) {
+        if (!signal_) signal_ = signal;
+        session_.runState = RUN_STOPPED;
+        loop_.quit(128 + signal);
+    }
+
+    // The command's end after a signal: what was interrupted, what is left.
+    Failure interrupted() const {
+        std::string text = std::string("interrupted by ") + SignalName(signal_);
+        if (inv_.command == "flash" && table_.frames > 0)
+            text += ": the sensor's linearisation table is incomplete (" +
+                    std::to_string(table_.acknowledged) + " of " + std::to_string(table_.frames) +
+                    " frames written); write it again";
+        else if (inv_.command == "record")
+            text += " after " + std::to_string(screen_.recorded) + " samples; " + inv_.output +
+                    " not written";
+        else if (inv_.command == "measure" || inv_.command == "video")
+            text += " after " + std::to_string(done_) + (inv_.command == "video" ? " profiles" : " measurements");
+        else if (inv_.command == "send")
+            text += ": the sensor may hold one block of the file and one of before; send it again";
+        else if (inv_.command == "baud")
+            text += ": the sensor's rate may have changed; try identify at both rates";
+        return {128 + signal_, text};
+    }
+
     int report(const Failure& f) {
         screen_.endProgress();
         if (f.status != kDone && !f.text.empty())
@@ -244,12 +300,18 @@ class Command {
         return {kDone, ""};
     }
 
+    // The file the window saves after a GET: the blocks as the pages show
+    // them, with the limits applied.
     Failure get() {
         if (const Failure f = needLayout(); f.status != kDone) return f;
         if (!protocol::GetBothBlocks(session_, inv_.eeprom ? TARGET_EEPROM : TARGET_RAM))
             return sensorFailure("reading the parameter blocks");
+        const ParameterStore asRead = session_.params;
+        ApplyLimits(session_.params, session_.layout(), session_.identity.pixelCount);
+        const Layout layout = SendLayout(session_.identity);
+        for (const std::string& change : Changes(nullptr, asRead, layout)) say(change);
         IniFile ini;
-        PutBlocks(ini, session_.params, SendLayout(session_.identity));
+        PutBlocks(ini, session_.params, layout);
         if (!WriteResult(inv_.output, ini.toText()))
             return {kFile,
                     "cannot write " + (inv_.output.empty() ? "standard output" : inv_.output)};
@@ -270,24 +332,52 @@ class Command {
         GetBlocks(ini, session_.params, layout);
         const ParameterStore asRead = session_.params;
         ApplyLimits(session_.params, layout, session_.identity.pixelCount);
-        reportCorrections(asRead, layout);
+        const std::vector<std::string> changes = Changes(&ini, asRead, layout);
+        for (const std::string& change : changes) say(change);
+        if (inv_.strict && !changes.empty())
+            return {kFile, inv_.operand + ": " + std::to_string(changes.size()) +
+                               (changes.size() == 1 ? " value" : " values") +
+                               " not as written in the file; nothing sent (--strict)"};
         if (!protocol::SendBothBlocks(session_, inv_.eeprom ? TARGET_EEPROM : TARGET_RAM))
             return sensorFailure("writing the parameter blocks");
         return {kDone, ""};
     }
 
-    void reportCorrections(const ParameterStore& asRead, Layout layout) {
-        if (inv_.verbosity < 1) return;
+    // One line on standard error, unless quiet.
+    void say(const std::string& text) const {
+        if (inv_.verbosity >= 1)
+            std::fprintf(stderr, "%s %s: %s\n", kProgram, inv_.command.c_str(), text.c_str());
+    }
+
+    // Every item of the layout's blocks that does not go out as it came: from
+    // the file (a number beyond what the item holds keeps its low bits) or
+    // from the sensor (`file` null), and then through the limits.
+    // "PARA0 Power 99999 read as 34463, corrected to 500".
+    std::vector<std::string> Changes(const IniFile* file, const ParameterStore& asRead,
+                                     Layout layout) const {
+        std::vector<std::string> lines;
         for (int b = 0; b < 2; ++b) {
             const BlockDef& def = BlockDefinition(layout, b);
             for (int i = 0; i < def.count; ++i) {
-                const uint32_t before = GetItem(asRead.Block(layout, b), def.items[i]);
-                const uint32_t after = GetItem(session_.params.Block(layout, b), def.items[i]);
-                if (before != after)
-                    std::fprintf(stderr, "%s send: %s %s %u corrected to %u\n", kProgram,
-                                 def.section, def.items[i].key, unsigned(before), unsigned(after));
+                const ItemDef& item = def.items[i];
+                const long long read = ItemNumber(item, GetItem(asRead.Block(layout, b), item));
+                const long long sent =
+                    ItemNumber(item, GetItem(session_.params.Block(layout, b), item));
+                long long written = read;
+                if (file) file->getInt(def.section, item.key, written);
+                std::string line = std::string(def.section) + " " + item.key + " ";
+                if (written != read)
+                    line += std::to_string(written) + " read as " + std::to_string(read);
+                else if (read != sent)
+                    line += std::to_string(read) + (file ? "" : " in the sensor");
+                else
+                    continue;
+                if (read != sent) line += (written != read ? ", corrected to " : " corrected to ") +
+                                          std::to_string(sent);
+                lines.push_back(line);
             }
         }
+        return lines;
     }
 
     // One measurement exchange as RUN makes it: the first request carries
@@ -333,6 +423,7 @@ class Command {
             line += csv ? "," + std::string(number) + "\n"
                         : ",\"millimetres\":" + std::string(number) + "}\n";
             if (const Failure f = print(line); f.status != kDone) return f;
+            ++done_;
         }
         return {kDone, ""};
     }
@@ -346,6 +437,7 @@ class Command {
             for (size_t k = 0; k < session_.videoProfile.size(); ++k)
                 line += (k ? "," : "") + std::to_string(session_.videoProfile[k]);
             if (const Failure f = print(line + "\n"); f.status != kDone) return f;
+            ++done_;
         }
         return {kDone, ""};
     }
@@ -360,7 +452,8 @@ class Command {
     Failure flash() {
         const int count = protocol::TableValueCount(session_.identity);
         std::vector<uint16_t> values(static_cast<size_t>(count));
-        switch (ReadLinearisationFile(inv_.operand, count, values.data())) {
+        int ignored = 0;
+        switch (ReadLinearisationFile(inv_.operand, count, values.data(), &ignored)) {
         case 0: break;
         case LINFILE_TOO_FEW:
             return {kFile, inv_.operand + " holds fewer than the " + std::to_string(count) +
@@ -369,9 +462,14 @@ class Command {
             return {kFile, inv_.operand + " holds a line that is not one value from 0 to 65535"};
         default: return {kFile, "cannot read the table file " + inv_.operand};
         }
+        if (ignored > 0)
+            say(inv_.operand + ": this sensor takes " + std::to_string(count) + " values; the " +
+                std::to_string(ignored) + (ignored == 1 ? " line" : " lines") +
+                " after them are ignored");
         FillLinearisationTable(values.data(), count, session_.linearisationTable);
         screen_.tableWords = count;
-        if (!protocol::WriteLinearisationTable(session_)) return sensorFailure("writing the table");
+        table_ = protocol::WriteLinearisationTable(session_);
+        if (!table_.complete) return sensorFailure("writing the table");
         return {kDone, ""};
     }
 
@@ -381,22 +479,23 @@ class Command {
         if (KindOfPath(target) == PathKind::Other)
             return {kFile, "cannot write " + inv_.output + ": not a regular file"};
         // The series goes into a temporary file beside the target, which
-        // takes its place once the series is complete.
-        const fs::path temp =
-            (target.has_parent_path() ? target.parent_path() : fs::path(".")) /
-            ("." + target.filename().string() + ".part" + std::to_string(::getpid()));
-        screen_.recordSamples = inv_.samples;
-        protocol::Record(session_, {0, inv_.increment, inv_.samples, temp.string()});
+        // takes its place once the series is complete. What runs that were
+        // killed left there goes first.
+        RemoveStaleTemporaries(target);
+        const TemporaryFile file = TemporaryBeside(target);
         std::error_code ec;
+        fs::remove(file.temporary, ec);
+        screen_.recordSamples = inv_.samples;
+        protocol::Record(session_, {0, inv_.increment, inv_.samples, file.temporary.string()});
         if (session_.runState != RUN_COMPLETED) {
-            fs::remove(temp, ec);
+            fs::remove(file.temporary, ec);
             if (session_.statusText == protocol::kRecorderFileErrorText)
                 return {kFile, "cannot write " + inv_.output};
             return sensorFailure("recording");
         }
-        fs::rename(temp, target, ec);
+        fs::rename(file.temporary, file.target, ec);
         if (ec) {
-            fs::remove(temp, ec);
+            fs::remove(file.temporary, ec);
             return {kFile, "cannot write " + inv_.output};
         }
         return {kDone, ""};
@@ -413,6 +512,9 @@ class Command {
     }
 
     const Invocation& inv_;
+    int signal_ = 0;              // the signal that ends the command
+    int done_ = 0;                // measurements or profiles printed
+    protocol::TableWrite table_;  // how far flash came
     link::QtEventLoop loop_;
     link::SerialLink link_;
     Session session_{link_, loop_};

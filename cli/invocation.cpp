@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace kvor::cli {
 
@@ -24,7 +25,7 @@ constexpr CommandDef kCommands[] = {
      "kvor-mx-reruz identify --device /dev/ttyUSB0"},
     {"get", nullptr, "--from -o", "read both parameter blocks as a parameter file",
      "kvor-mx-reruz get --device /dev/ttyUSB0 --from eeprom > sensor.ini"},
-    {"send", "FILE", "--to", "write both parameter blocks from a parameter file",
+    {"send", "FILE", "--to --strict", "write both parameter blocks from a parameter file",
      "kvor-mx-reruz send sensor.ini --device /dev/ttyUSB0 --to eeprom"},
     {"measure", nullptr, "--count --format", "take measurements as RUN does; one line each",
      "kvor-mx-reruz measure --device /dev/ttyUSB0 --count 10 --format jsonl"},
@@ -38,7 +39,7 @@ constexpr CommandDef kCommands[] = {
      "kvor-mx-reruz flash table.txt --device /dev/ttyUSB0"},
     {"record", nullptr, "--samples --increment -o", "record a series as the Recorder page does",
      "kvor-mx-reruz record --samples 500 --increment 0.01 -o RECORD.DAT --device /dev/ttyUSB0"},
-    {"baud", "RATE", "", "switch the sensor (and the port) to another baud rate",
+    {"baud", "RATE", "--force", "switch the sensor (and the port) to another baud rate",
      "kvor-mx-reruz baud 115200 --device /dev/ttyUSB0"},
 };
 
@@ -156,6 +157,10 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
                 if (value != "ram" && value != "eeprom") fail(a + " takes ram or eeprom");
                 inv.eeprom = value == "eeprom";
             }
+        } else if (own && a == "--strict" && !hasValue) {
+            inv.strict = true;
+        } else if (own && a == "--force" && !hasValue) {
+            inv.force = true;
         } else if (own && a == "-o") {
             if (take() && value.empty()) fail("-o needs a file name");
             inv.output = value;
@@ -207,9 +212,18 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
     // A network device is checked here, so that a script learns of a typo
     // as a usage error before anything is opened.
     std::string why;
-    if (link::IsNetworkDevice(inv.device) && !link::ParseNetworkDevice(inv.device, &why)) fail(why);
+    std::optional<link::NetworkAddress> address;
+    if (link::IsNetworkDevice(inv.device) &&
+        !(address = link::ParseNetworkDevice(inv.device, &why)))
+        fail(why);
     for (const auto& [n, device] : inv.ports)
         if (link::IsNetworkDevice(device) && !link::ParseNetworkDevice(device, &why)) fail(why);
+    // Over a raw socket only the sensor would change its rate: the server
+    // keeps its own, and the two would no longer understand each other.
+    if (inv.command == "baud" && address && address->protocol == link::NetworkProtocol::Raw &&
+        !inv.force)
+        fail("a raw tcp:// server keeps its own rate, so the sensor would be lost to it; use "
+             "rfc2217://, or --force to switch the sensor alone");
     return inv;
 }
 
@@ -243,6 +257,10 @@ std::string CommandHelp(const std::string& command) {
         {"--format", "  --format csv|jsonl    output lines (default csv, with a header line)\n"},
         {"--samples", "  --samples N           samples of the series (1 to 32000)\n"},
         {"--increment", "  --increment SECONDS   time between two samples (0 to 3600)\n"},
+        {"--strict", "  --strict              send nothing when a value of the file is out of range\n"
+                     "                        or too large for its item (exit 5)\n"},
+        {"--force", "  --force               switch the sensor also over a raw tcp:// server, which\n"
+                    "                        keeps its own rate\n"},
     };
     for (const auto& [option, line] : kOwn)
         if (Takes(*c, option)) text += line;

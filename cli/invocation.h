@@ -37,6 +37,8 @@ struct Invocation {
     int samples = 0;                                // --samples
     double increment = -1;                          // --increment
     int newBaudIndex = -1;                          // baud RATE
+    bool strict = false;                            // send --strict
+    bool force = false;                             // baud --force
     bool help = false;                              // COMMAND --help
     std::string error;                              // not empty: a usage error, one line
 };

@@ -515,6 +515,20 @@ int IniFile::writeToFile(const fs::path& path) const {
     }
 }
 
+TemporaryFile TemporaryBeside(const fs::path& path) {
+    TemporaryFile t;
+    t.target = WriteTarget(path);
+    const fs::path dir = t.target.has_parent_path() ? t.target.parent_path() : fs::path(".");
+    const std::string name = t.target.filename().string();
+#if defined(__unix__) || defined(__APPLE__)
+    // A number no write of writeToFile takes first.
+    t.temporary = dir / TemporaryName(name, long(::getpid()), 1000);
+#else
+    t.temporary = dir / ("." + name + ".part");
+#endif
+    return t;
+}
+
 void RemoveStaleTemporaries(const fs::path& path) {
 #if defined(__unix__) || defined(__APPLE__)
     try {

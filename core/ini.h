@@ -169,6 +169,17 @@ class IniFile {
 // (if any) unchanged and no temporary file left behind.
 int ReplaceFile(const std::filesystem::path& target, std::string_view bytes);
 
+// A file grown over a long time (a recording) goes into place whole at its
+// end: it is written as `temporary`, a name of this process's own beside the
+// file that writes of `path` replace (the one a symbolic link names), and
+// renamed to `target` once complete. Named as the temporaries of
+// writeToFile, it is cleared up by RemoveStaleTemporaries when the process
+// dies before.
+struct TemporaryFile {
+    std::filesystem::path target, temporary;
+};
+TemporaryFile TemporaryBeside(const std::filesystem::path& path);
+
 // Removes the temporary files that writes of the file at `path` left behind
 // when their process died: those whose process no longer runs. The files of
 // this process and of any other running one stay, and so does anything that

@@ -32,7 +32,7 @@ bool ParseLine(const char* begin, const char* end, bool* has, uint16_t* value) {
 
 } // namespace
 
-int ReadLinearisationFile(const std::string& path, int count, uint16_t* values) {
+int ReadLinearisationFile(const std::string& path, int count, uint16_t* values, int* ignored) {
     // One byte beyond the limit tells whether the file goes on.
     std::string text;
     if (ReadRegularFile(path, size_t(kLinFileMaxBytes) + 1, text) != 0) return LINFILE_CANNOT_OPEN;
@@ -57,6 +57,16 @@ int ReadLinearisationFile(const std::string& path, int count, uint16_t* values) 
         pos = eol + 1;
     }
     std::copy(got.begin(), got.end(), values);
+    if (ignored) {
+        *ignored = 0;
+        for (; pos < text.size(); ++pos) {
+            const size_t eol = std::min(text.find_first_of("\r\n", pos), text.size());
+            *ignored += std::any_of(text.begin() + std::ptrdiff_t(pos),
+                                    text.begin() + std::ptrdiff_t(eol),
+                                    [](char c) { return !IsBlank(c); });
+            pos = eol;
+        }
+    }
     return 0;
 }
 

@@ -11,8 +11,9 @@ namespace kvor::core {
 
 // Reader of a linearisation file. Blanks and tabs around a value, blank
 // lines, CRLF (or CR) line ends and a UTF-8 byte-order mark are accepted.
-// Reading stops once `count` values are in: whatever follows is not looked
-// at. A line with anything but one value (a sign, a fraction, a second
+// Reading stops once `count` values are in: whatever follows is not read as
+// values, only its lines that are not blank are counted into `*ignored`
+// (when given). A line with anything but one value (a sign, a fraction, a second
 // number, text), a value above 65535, fewer than `count` values, or values
 // that are not all within the first kLinFileMaxBytes bytes make the file
 // unreadable, and so does anything but a regular file (a named pipe is
@@ -25,7 +26,8 @@ enum LinFileError {
     LINFILE_TOO_LARGE = -4, // `count` values are not within the first kLinFileMaxBytes
 };
 constexpr long kLinFileMaxBytes = 1L << 20;
-int ReadLinearisationFile(const std::string& path, int count, uint16_t* values);
+int ReadLinearisationFile(const std::string& path, int count, uint16_t* values,
+                          int* ignored = nullptr);
 
 // Values of a linearisation file into the table: each entry is the file's
 // value plus 32767, modulo 65536. Entries from `count` on keep what they held.

@@ -49,6 +49,7 @@ std::string SerialLink::deviceOfComPort(int number) const {
 
 int SerialLink::open(int portNumber, int baudIndex) {
     CloseCom();
+    lost_ = false;
     if (portNumber < 1 || portNumber > 255) return PORT_INVALID_PORT_NUMBER;
     // The new port is the link's once it is open: a network port waits for
     // its connection with the event loop running, and what runs meanwhile
@@ -103,6 +104,7 @@ void SerialLink::bytesArrived() {
 
 void SerialLink::deviceLost() {
     notificationOn_ = false;
+    lost_ = true;
     if (port_) failure_ = port_->failureText();
     if (lostHandler_) lostHandler_();
 }

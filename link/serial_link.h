@@ -67,6 +67,9 @@ class SerialLink {
     int changeBaudRate(int portNumber, int baudIndex);
     void CloseCom();
     bool isOpen() const;
+    // The open device vanished, and no open was tried since: nothing can
+    // come, and nothing can go.
+    bool lost() const { return lost_; }
     // Why the last open failed or the port was lost, when the port can say
     // more than its error code (a refused connection, an unknown host).
     const std::string& failureText() const { return failure_; }
@@ -101,6 +104,7 @@ class SerialLink {
     std::string failure_;
     std::map<int, std::string> comPortMap_;
     bool notificationOn_ = false;
+    bool lost_ = false;
     std::function<void()> receiveHandler_;
     std::function<void()> lostHandler_;
 };

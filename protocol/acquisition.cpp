@@ -40,7 +40,7 @@ void SendMeasurementRequest(Session& s) {
 Outcome AwaitMeasurement(Session& s, uint64_t number) {
     const Outcome out = s.channel.waitFor(MeasurementRequest(), number);
     if (!out.replied && !out.interrupted) {
-        s.status("Timeout RS232-Line!");
+        s.status(s.lineFailure("Timeout RS232-Line!"));
         s.runState = RUN_STOPPED;
     }
     return out;
@@ -90,8 +90,8 @@ void PushRUN(Session& s) {
             ch.frameReady = 0;
         }
         if (arrived) s.screen().drawMeasurement();
-        if (s.loop.timer() - t0 > ch.replyTimeout) {
-            s.status("Timeout RS232-Line!");
+        if (s.loop.timer() - t0 > ch.replyTimeout || s.link.lost()) {
+            s.status(s.lineFailure("Timeout RS232-Line!"));
             s.runState = RUN_STOPPED;
             break;
         }
@@ -118,7 +118,7 @@ int ReadVideoBlock(Session& s, int offset) {
     });
     if (out.interrupted) return 0; // the nested exchange has said what it did
     if (!out.replied) {
-        s.status("Timeout-RS-232 while reading 64 data-words!");
+        s.status(s.lineFailure("Timeout-RS-232 while reading 64 data-words!"));
         return 0;
     }
     const int n = s.channel.readRaw(out.waiting);

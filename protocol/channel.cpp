@@ -66,6 +66,8 @@ void Channel::flushBoth() {
 }
 
 bool Channel::send(const Request& request) {
+    // A program that is ending starts no exchange: its waits give up too.
+    if (loop_.quitRequested()) return false;
     if (request.flush == Flush::Both)
         flushBoth();
     else
@@ -105,6 +107,10 @@ Outcome Channel::waitFor(const Request& request, uint64_t number) {
     for (;;) {
         if (requests_ != number) {
             out.interrupted = true;
+            return out;
+        }
+        if (link_.lost()) {
+            out.lost = true;
             return out;
         }
         if (arrived(request, &out.waiting)) {

@@ -56,6 +56,8 @@ struct Outcome {
     // meanwhile was that exchange's reply. This request's reply is not
     // coming; a loop sends its request again.
     bool interrupted = false;
+    // The port's device vanished: no reply can come, the wait ended at once.
+    bool lost = false;
     int waiting = 0; // RawBytes: bytes waiting when the wait ended
 };
 
@@ -103,15 +105,16 @@ class Channel {
     Outcome exchange(const Request& request,
                      const std::function<void(bool written)>& afterWrite = {});
     // Flush, build (unless prebuilt), replyKind := 0, write. True when all 36
-    // bytes were written. Every request sent gets the next number.
+    // bytes were written. Every request sent gets the next number. Nothing
+    // goes out once the program is asked to quit.
     bool send(const Request& request);
     // The number of the request sent last.
     uint64_t lastRequest() const { return requests_; }
     // Processes events until the expected reply to request number `number`
     // is there, the reply time-out has passed (a reply there at exactly the
-    // time-out still counts), or another request went out meanwhile
-    // (interrupted); gives up when the program is asked to quit. Without a
-    // number: the request sent last.
+    // time-out still counts), another request went out meanwhile
+    // (interrupted), or the port was lost; gives up when the program is asked
+    // to quit. Without a number: the request sent last.
     Outcome waitFor(const Request& request, uint64_t number);
     Outcome waitFor(const Request& request) { return waitFor(request, requests_); }
     // True while an exchange waits for its reply: what the events processed

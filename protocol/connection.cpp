@@ -25,7 +25,7 @@ bool ChangeBaudRate(Session& s) {
         s.showStatusBoth();
     });
     if (!out.replied) {
-        s.setStatusText("Timeout: changing RS-232-baudrate...");
+        s.setStatusText(s.lineFailure("Timeout: changing RS-232-baudrate..."));
         s.showStatusBoth();
         return false;
     }

@@ -55,9 +55,15 @@ int SendDummyFrame(Session& s) {
     s.channel.payload = PayloadRecord{};
     bool ok = false;
     s.channel.exchange({CMD_DUMMY, 0, Expect::Nothing}, [&](bool written) {
+        // A handler that runs in this event pass (the release of RUN starts
+        // a whole measurement loop in it) says something newer than the
+        // frame's text: that stays.
+        const uint64_t shown = s.statusShown();
         s.loop.processSystemEvents();
         ok = written;
-        s.status(ok ? "Writing RS-232 dummy frame ok!" : "Error transmit dummy frame!");
+        if (s.statusShown() == shown)
+            s.status(ok ? "Writing RS-232 dummy frame ok!"
+                        : s.lineFailure("Error transmit dummy frame!"));
     });
     return ok ? 1 : 0;
 }
@@ -67,7 +73,7 @@ int EchoCheck(Session& s) {
     const Outcome out = s.channel.exchange({CMD_ECHO, 0, Expect::AnyFrame});
     int result = 0;
     if (!out.replied) {
-        s.setStatusText("Timeout-RS-232...");
+        s.setStatusText(s.lineFailure("Timeout-RS-232..."));
         result = -1;
     } else if (s.channel.replyKind == REPLY_PARAMETER) {
         PayloadRecord& p = s.channel.payload;
@@ -101,7 +107,7 @@ int ReadFirmwareInfo(Session& s) {
 
 int ReadHardwareInfo(Session& s) {
     const Outcome out = s.channel.exchange({CMD_HARDWARE, 0, Expect::AnyFrame});
-    if (!out.replied) s.setStatusText("Timeout-RS-232...");
+    if (!out.replied) s.setStatusText(s.lineFailure("Timeout-RS-232..."));
     if (s.channel.replyKind != REPLY_PARAMETER) return 0;
 
     SensorIdentity& id = s.identity;

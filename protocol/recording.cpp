@@ -45,7 +45,7 @@ bool RequestSample(Session& s) {
         if (!out.interrupted) break;
         if (s.runState != RUN_RUNNING) return false;
     }
-    s.status("Timeout RS232-Line!");
+    s.status(s.lineFailure("Timeout RS232-Line!"));
     s.runState = RUN_TIMEOUT;
     return false;
 }
@@ -82,7 +82,7 @@ void Report(Session& s, bool fileOk) {
     case RUN_TIMEOUT:
         screen.recorderBox("DATA-REC. ERROR - TIMEOUT!");
         screen.recorderBoxStyle({kRed, -1, -1});
-        s.status("Data-Recorder error - rs232 timeout!");
+        s.status(s.lineFailure("Data-Recorder error - rs232 timeout!"));
         break;
     default:
         screen.recorderBox("DATA-RECORDER STOPPED!");
@@ -156,6 +156,7 @@ void Record(Session& s, const RecordingSetup& setup) {
         // Asleep until the next step, the next second of the duration shown,
         // or an event (a recorder frame, STOP).
         s.loop.waitForEvents(std::min(due, t0 + std::floor(elapsed) + 1.0));
+        if (s.link.lost() && s.runState == RUN_RUNNING) s.runState = RUN_TIMEOUT;
     }
     file.close();
     s.channel.replyKind = REPLY_NONE;

@@ -32,11 +32,18 @@ void Session::setStatusText(const std::string& text) {
     statusText = CutCharacters(text, kStatusTextMax);
 }
 
-void Session::showStatus() { screen().showStatus(statusText); }
+void Session::showStatus() {
+    ++statusShown_;
+    screen().showStatus(statusText);
+}
 
 void Session::showStatusBoth() {
     showStatus();
     screen().showDialogStatus(statusText);
+}
+
+const char* Session::lineFailure(const char* text) const {
+    return link.lost() ? kPortLostText : text;
 }
 
 void Session::status(const std::string& text) {

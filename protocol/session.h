@@ -14,6 +14,7 @@
 #include "protocol/channel.h"
 #include "protocol/screen.h"
 
+#include <cstdint>
 #include <string>
 
 namespace kvor::protocol {
@@ -52,9 +53,15 @@ class Session {
     // and also in the connection dialog's status field.
     void setStatusText(const std::string& text);
     void showStatus();
+    // How many texts the status line has been given so far.
+    uint64_t statusShown() const { return statusShown_; }
     void showStatusBoth();
     // Sets and shows on the status line.
     void status(const std::string& text);
+    // What a sequence says when its exchange failed: its own text, or, when
+    // the port's device vanished, that it did (that text stays on the status
+    // line until something happens on a port that is there).
+    const char* lineFailure(const char* text) const;
 
     // The parameter packing of the layout in effect, on the channel's payload.
     void ParaToFrame(int block);
@@ -64,6 +71,7 @@ class Session {
   private:
     Screen noScreen_;
     Screen* screen_ = &noScreen_;
+    uint64_t statusShown_ = 0;
 };
 
 } // namespace kvor::protocol

@@ -46,7 +46,7 @@ int ClearXFLASH(Session& s) {
     for (int w = 0; w < kDataWords; ++w) PutWord(tx, 3 + w, kEraseWord);
     const Outcome out = s.channel.exchange(Prebuilt(CMD_XFLASH_CLEAR, 0),
                                            [&](bool) { s.status("clearing X-FLASH..."); });
-    s.status(out.replied ? "X-FLASH-cleared!" : "Timeout-RS-232...");
+    s.status(out.replied ? "X-FLASH-cleared!" : s.lineFailure("Timeout-RS-232..."));
     return out.replied ? 1 : 0;
 }
 
@@ -95,7 +95,7 @@ Acknowledgement AwaitTableFrame(Session& s, const TableFrame& f, uint64_t number
 bool ShowTableFrame(Session& s, const TableFrame& f, const Acknowledgement& ack) {
     const int progress = f.progress();
     if (!ack.replied) {
-        s.setStatusText("Timeout-RS-232...");
+        s.setStatusText(s.lineFailure("Timeout-RS-232..."));
         s.screen().drawTableBar(progress, false);
         s.showStatus();
         return false;
@@ -121,7 +121,7 @@ void WriteXFLASH(Session& s, int offset, int page) {
     ShowTableFrame(s, frame, AwaitTableFrame(s, frame, number));
 }
 
-bool WriteLinearisationTable(Session& s) {
+TableWrite WriteLinearisationTable(Session& s) {
     ClearXFLASH(s);
     s.screen().prepareTableBar(s.identity.pixelCount);
     std::vector<TableFrame> frames;
@@ -130,14 +130,18 @@ bool WriteLinearisationTable(Session& s) {
             frames.push_back({offset, page});
     // Each acknowledgement is followed by the next frame at once; the
     // progress of the frame acknowledged shows while the next is on the line.
+    TableWrite result;
+    result.frames = int(frames.size());
     uint64_t number = SendTableFrame(s, frames.front());
-    bool complete = false;
     for (size_t i = 0; i < frames.size(); ++i) {
         const Acknowledgement ack = AwaitTableFrame(s, frames[i], number);
-        if (i + 1 < frames.size()) number = SendTableFrame(s, frames[i + 1]);
-        complete = ShowTableFrame(s, frames[i], ack);
+        const bool abandoned = s.link.lost() || s.loop.quitRequested();
+        if (i + 1 < frames.size() && !abandoned) number = SendTableFrame(s, frames[i + 1]);
+        result.acknowledged += ack.replied;
+        result.complete = ShowTableFrame(s, frames[i], ack);
+        if (abandoned) break;
     }
-    return complete;
+    return result;
 }
 
 } // namespace kvor::protocol

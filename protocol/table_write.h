@@ -15,8 +15,14 @@ int ClearXFLASH(Session& s);
 // Writes the eight table words at `offset` (0, 8, .. 248) of `page` (2..9),
 // waits for the acknowledgement and shows the progress.
 void WriteXFLASH(Session& s, int offset, int page);
-// The whole write: erase, then every page of the table, frame by frame.
-// True when the sensor acknowledged the last frame of the last page.
-bool WriteLinearisationTable(Session& s);
+struct TableWrite {
+    bool complete = false; // the sensor acknowledged the last frame of the last page
+    int acknowledged = 0;  // frames the sensor acknowledged
+    int frames = 0;        // frames of the whole table (256, or 128 for model 400)
+};
+// The whole write: erase, then every page of the table, frame by frame. A
+// frame that is not acknowledged is followed by the next; the write ends
+// early only when the port is lost or the program is asked to end.
+TableWrite WriteLinearisationTable(Session& s);
 
 } // namespace kvor::protocol

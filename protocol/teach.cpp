@@ -25,7 +25,7 @@ bool Teach(Session& s) {
         s.loop.delay(kBlockPause);
         readBack = PushGET(s, TARGET_RAM, 1) && first;
     } else {
-        s.status("Timeout RS232-Line!");
+        s.status(s.lineFailure("Timeout RS232-Line!"));
         s.runState = RUN_STOPPED;
     }
     // The set-point of the layout in effect: after the read-back it holds the
@@ -41,7 +41,7 @@ bool ResetMaxMin(Session& s) {
         s.loop.processSystemEvents();
         s.status("Reset Max/Min values...");
     });
-    s.status(out.replied ? "Reset of analog-output Max/Min OK!" : "Timeout-RS-232...");
+    s.status(out.replied ? "Reset of analog-output Max/Min OK!" : s.lineFailure("Timeout-RS-232..."));
     return out.replied;
 }
 

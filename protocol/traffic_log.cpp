@@ -4,7 +4,9 @@
 #include "link/serial_link.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace kvor::protocol {
@@ -114,7 +116,8 @@ std::string TrafficLog::line(double seconds, Traffic kind, const uint8_t* bytes,
 // --- TraceFile -------------------------------------------------------------------
 
 bool TraceFile::open(const std::string& path, Channel& channel, link::EventLoop& loop) {
-    if (file_) std::fclose(file_);
+    closeFile(true);
+    failure_.clear();
     file_ = OpenRegularFile(path, OpenMode::Append);
     if (!file_) return false;
     attach(channel, loop);
@@ -140,16 +143,24 @@ void TraceFile::told(double seconds, Traffic kind, const uint8_t* bytes, int siz
     const TrafficEntry e = log_.entry(seconds, kind, bytes, size);
     if (file_) {
         const std::string text = TraceLine(e) + "\n";
-        std::fputs(text.c_str(), file_);
-        std::fflush(file_);
+        if (std::fputs(text.c_str(), file_) < 0 || std::fflush(file_) != 0) closeFile(false);
     }
     if (watcher_) watcher_(e);
 }
 
+void TraceFile::closeFile(bool written) {
+    if (!file_) return;
+    const int error = written ? 0 : errno;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (written && closed) return;
+    failure_ = std::strerror(error ? error : errno);
+    if (onFailure_) onFailure_();
+}
+
 void TraceFile::close() {
     if (channel_) channel_->setMonitor({});
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    closeFile(true);
     channel_ = nullptr;
     watcher_ = nullptr;
 }

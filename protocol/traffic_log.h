@@ -55,6 +55,9 @@ class TrafficLog {
 // (so that a program that dies leaves its trace up to that moment), handed
 // to a watcher (the line monitor), or both. The seconds count from the first
 // open() or watch(), so the file and the watcher see the same entries.
+// Shown once when the trace file stops being writable.
+inline constexpr const char* kTraceFileErrorText = "Error writing trace-file - trace stopped!";
+
 class TraceFile {
   public:
     using Watcher = std::function<void(const TrafficEntry&)>;
@@ -62,7 +65,10 @@ class TraceFile {
     TraceFile() = default;
     TraceFile(const TraceFile&) = delete;
     TraceFile& operator=(const TraceFile&) = delete;
-    ~TraceFile() { close(); }
+    ~TraceFile() {
+        onFailure_ = nullptr; // whoever listened may be gone
+        close();
+    }
 
     // Appends the channel's traffic to the file (made when missing); false
     // when it cannot be written.
@@ -72,11 +78,22 @@ class TraceFile {
     // No file and no watcher any more; the channel is left alone.
     void close();
 
+    // A write to the file failed (a full disk, a removed medium): the file is
+    // closed then, the watcher goes on, and `onFailure` runs once.
+    bool failed() const { return !failure_.empty(); }
+    // Why, in the system's words ("No space left on device").
+    const std::string& failure() const { return failure_; }
+    void onFailure(std::function<void()> handler) { onFailure_ = std::move(handler); }
+
   private:
     void attach(Channel& channel, link::EventLoop& loop);
     void told(double seconds, Traffic kind, const uint8_t* bytes, int size);
+    // Closes the file; a write or close that failed is noted.
+    void closeFile(bool written);
 
     std::FILE* file_ = nullptr;
+    std::string failure_;
+    std::function<void()> onFailure_;
     Channel* channel_ = nullptr;
     Watcher watcher_;
     TrafficLog log_;

@@ -34,7 +34,7 @@ bool PushGET(Session& s, int target, int index) {
             s.FrameToPara(index);
             s.setStatusText("Parameter-frame received! - Line Ok!");
         } else {
-            s.setStatusText("Timeout-RS-232...");
+            s.setStatusText(s.lineFailure("Timeout-RS-232..."));
         }
         ShowResult(s, out.replied);
         replied = out.replied;
@@ -51,7 +51,8 @@ bool PushSEND(Session& s, int target, int index) {
     const Outcome out = s.channel.exchange(request, [&](bool written) {
         if (written) s.status(index == 0 ? "Transmit para0 ..." : "Transmit para1 ...");
     });
-    s.setStatusText(out.replied ? "Transmission successful - Line Ok!" : "Timeout-RS-232...");
+    s.setStatusText(out.replied ? "Transmission successful - Line Ok!"
+                                : s.lineFailure("Timeout-RS-232..."));
     ShowResult(s, out.replied);
     return out.replied;
 }

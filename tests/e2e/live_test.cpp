@@ -12,6 +12,7 @@
 #include "ui/graph_widget.h"
 #include "ui/ui.h"
 
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -103,6 +104,35 @@ TEST_F(Live, VideoFetchesTheProfileInFourBlocks) {
     video->axisRange(GraphWidget::LeftYAxis, &lo, &hi);
     EXPECT_EQ(hi, session().identity.videoFullScale);
     EXPECT_FALSE(GetCtrlDimmed(PARA2, PARA2_ButtonTeach));
+}
+
+// The sensor's port vanishes during RUN: the loss ends RUN at once and its
+// text stays, neither replaced by the time-out nor by the dummy frame's text
+// of the click that started RUN (a quick click: its release is taken in the
+// event pass that follows the dummy frame, and RUN runs inside it).
+TEST_F(Live, TheLossOfThePortStaysOnTheStatusLine) {
+    Start();
+    QWidget* run = CtrlWidget(PANEL, MAIN_BTNRun);
+    const QPointF centre = QRectF(run->rect()).center();
+    QCoreApplication::postEvent(run, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                     run->mapToGlobal(centre), Qt::LeftButton,
+                                                     Qt::NoButton, Qt::NoModifier));
+    double lostAt = 0;
+    QTimer::singleShot(400, [&] {
+        server->stop(); // unplugged
+        lostAt = loop().timer();
+    });
+    QTest::mousePress(run, Qt::LeftButton, {}, centre.toPoint()); // returns when RUN has ended
+    const std::string lost = "RS232-Port lost - device removed!";
+    ASSERT_GT(lostAt, 0);
+    EXPECT_LT(loop().timer() - lostAt, 0.5) << "RUN ends with the loss, not 1.5 s later";
+    EXPECT_EQ(session().runState, RUN_STOPPED);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), lost);
+    QTest::qWait(2000);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), lost);
+    // GET finds no port: it says so with the same text, at once.
+    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNGet), Qt::LeftButton);
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), lost);
 }
 
 TEST_F(Live, OverlongVideoBlockIsRefused) {
