@@ -365,15 +365,18 @@ class Command {
                     ItemNumber(item, GetItem(session_.params.Block(layout, b), item));
                 long long written = read;
                 if (file) file->getInt(def.section, item.key, written);
-                std::string line = std::string(def.section) + " " + item.key + " ";
-                if (written != read)
-                    line += std::to_string(written) + " read as " + std::to_string(read);
-                else if (read != sent)
-                    line += std::to_string(read) + (file ? "" : " in the sensor");
-                else
-                    continue;
-                if (read != sent) line += (written != read ? ", corrected to " : " corrected to ") +
-                                          std::to_string(sent);
+                if (written == read && read == sent) continue;
+                std::string line = std::string(def.section) + " " + item.key + " " +
+                                   std::to_string(written);
+                const char* then = " corrected to ";
+                if (written != read) {
+                    line += " read as " + std::to_string(read);
+                    then = ", corrected to ";
+                } else if (!file) {
+                    line += " in the sensor";
+                    then = ", corrected to ";
+                }
+                if (read != sent) line += then + std::to_string(sent);
                 lines.push_back(line);
             }
         }

@@ -9,7 +9,8 @@
 //   the same result;
 // - an accepted headless command has a device or a COM port, a count of at
 //   least 1, a reply time-out of 0.01 to 60 s, and for record the samples,
-//   a non-negative increment and an output file.
+//   a non-negative increment and an output file, and for baud a rate and,
+//   over a raw tcp:// server, --force.
 #include "app/command_line.h"
 #include "cli/invocation.h"
 #include "fuzz/fuzz_input.h"
@@ -41,7 +42,11 @@ void CheckHeadless(const std::vector<std::string>& args) {
         Require(inv.samples >= 1 && inv.samples <= 32000 && inv.increment >= 0 &&
                     !inv.output.empty(),
                 "a whole recording set-up");
-    if (inv.command == "baud") Require(inv.newBaudIndex >= 0 && inv.newBaudIndex <= 4, "a rate");
+    if (inv.command == "baud") {
+        Require(inv.newBaudIndex >= 0 && inv.newBaudIndex <= 4, "a rate");
+        Require(inv.force || inv.device.rfind("tcp://", 0) != 0,
+                "no rate change over a raw server unless forced");
+    }
 }
 
 } // namespace

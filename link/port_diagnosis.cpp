@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -30,12 +31,17 @@ OpenFailure DiagnoseOpenFailure(const std::string& device) {
         f.cause = "not a serial port";
         return f;
     }
-    // A short look with the open the port would make: busy or not allowed.
+    // A short look with the open the port would make: busy (held in the
+    // terminal's exclusive mode, or locked by another of this program's
+    // ports), or not allowed.
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    const int openError = fd < 0 ? errno : 0;
-    if (fd >= 0) ::close(fd);
+    int openError = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) openError = EBUSY;
+        ::close(fd);
+    }
     if (openError == EBUSY) {
-        f.cause = "in use by another program";
+        f.cause = kInUseText;
         f.hint = "close the program that holds " + device + " (a terminal, a modem manager)";
         return f;
     }

@@ -7,6 +7,9 @@
 
 namespace kvor::link {
 
+// A device another program holds: busy, or locked by another of ours.
+inline constexpr const char* kInUseText = "in use by another program";
+
 struct OpenFailure {
     std::string cause; // "no such device", "permission denied", ...
     std::string hint;  // what to do about it; may be empty

@@ -1,5 +1,7 @@
 #include "link/qt_serial_port.h"
 
+#include "link/port_diagnosis.h"
+
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTimer>
@@ -8,6 +10,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -48,6 +51,20 @@ bool IsCharacterDevice(const std::string& device) {
 #endif
 }
 
+// One device, one user: the device itself is locked, whatever name it was
+// opened by (/dev/ttyUSB0, its /dev/serial/by-id link, a link of one's own)
+// and whoever opened it. The terminal's exclusive mode does not stop root,
+// and a lock file follows the name; a lock on the open device does neither.
+// It goes with the descriptor, so a process that dies leaves no lock behind.
+bool LockDevice(int fd) {
+#ifdef Q_OS_UNIX
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+#else
+    (void)fd;
+    return true;
+#endif
+}
+
 class QtSerialPort : public Port {
   public:
     QtSerialPort() {
@@ -84,8 +101,17 @@ class QtSerialPort : public Port {
             return code ? code : PORT_CANNOT_OPEN;
         }
         port_.clearError();
+        if (!LockDevice(int(port_.handle()))) {
+            port_.close();
+            port_.clearError();
+            failure_ = kInUseText;
+            return PORT_CANNOT_OPEN;
+        }
+        failure_.clear();
         return 0;
     }
+
+    std::string failureText() const override { return failure_; }
 
     void close() override {
         if (port_.isOpen()) port_.close();
@@ -182,6 +208,7 @@ class QtSerialPort : public Port {
     }
 
     QSerialPort port_;
+    std::string failure_;
     int wanted_ = 1; // bytes the reader waits for
     int vmin_ = -1;  // the VMIN set last; -1: Qt's own
     std::function<void()> arrived_;

@@ -1,6 +1,8 @@
 // --port N=DEVICE with a serial device server's port: taken when it names
-// one, refused with the reason when not.
+// one, refused with the reason when not. A headless baud-rate change over a
+// raw server, which keeps its own rate, only when forced.
 #include "app/command_line.h"
+#include "cli/invocation.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,31 @@ TEST(CommandLine, PortTakesNetworkDevices) {
         EXPECT_NE(r.error.find(b.reason), std::string::npos) << b.arg << ": " << r.error;
         EXPECT_TRUE(r.ports.empty()) << b.arg;
     }
+}
+
+TEST(HeadlessCommandLine, BaudOverARawServerOnlyWhenForced) {
+    const struct {
+        std::vector<std::string> args;
+        bool refused;
+    } cases[] = {
+        {{"p", "baud", "115200", "--device", "tcp://host:4001"}, true},
+        {{"p", "baud", "115200", "--port", "1=tcp://host:4001"}, true},
+        {{"p", "baud", "115200", "--device", "tcp://host:4001", "--force"}, false},
+        {{"p", "baud", "115200", "--device", "rfc2217://host:2217"}, false},
+        {{"p", "baud", "115200", "--device", "/dev/ttyUSB0"}, false},
+        {{"p", "identify", "--device", "tcp://host:4001"}, false},
+    };
+    for (const auto& c : cases) {
+        const cli::Invocation inv = cli::ParseInvocation(c.args);
+        SCOPED_TRACE(c.args[1] + " " + c.args.back());
+        if (c.refused)
+            EXPECT_NE(inv.error.find("use rfc2217://, or --force"), std::string::npos) << inv.error;
+        else
+            EXPECT_EQ(inv.error, "");
+    }
+    EXPECT_NE(cli::ParseInvocation({"p", "identify", "--force", "--device", "/dev/ttyS0"})
+                  .error.find("unknown option"),
+              std::string::npos);
 }
 
 } // namespace

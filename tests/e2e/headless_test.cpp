@@ -13,13 +13,18 @@
 #include "ui/controls.h"
 #include "ui/ui.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -143,6 +148,169 @@ TEST_F(Headless, SendCorrectsOutOfRangeValuesAndSaysSo) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "kvor-mx-reruz send: PARA0 Eval-End 0 corrected to 256\n");
     EXPECT_EQ(Block(sim::Memory::Ram, 0)[sim::para0::EvalEnd], 256);
+}
+
+// The report names each number as the file holds it: the low bits an item
+// keeps of a number too large for it, and the limits after that. --strict
+// sends nothing when anything would change.
+TEST_F(Headless, SendNamesTheFilesNumbersAndStrictSendsNothing) {
+    StartSensor(ModelConfig(80));
+    ASSERT_EQ(Run({"get", "-o", "sensor.ini"}).status, 0);
+    std::string ini = Slurp(File("sensor.ini"));
+    ini = std::regex_replace(ini, std::regex("Power = [0-9]+"), "Power = 99999");
+    ini = std::regex_replace(ini, std::regex("Eval-End = [0-9]+"), "Eval-End = 0");
+    ini = std::regex_replace(ini, std::regex("um-Offset = -?[0-9]+"), "um-Offset = 5000000000");
+    std::ofstream(File("sensor.ini"), std::ios::binary) << ini;
+    const std::string changes = "kvor-mx-reruz send: PARA0 Power 99999 read as 34463, corrected to 500\n"
+                                "kvor-mx-reruz send: PARA0 Eval-End 0 corrected to 256\n"
+                                "kvor-mx-reruz send: PARA1 um-Offset 5000000000 read as 705032704\n";
+    const sim::ParaBlock before = Block(sim::Memory::Ram, 0);
+
+    const Result strict = Run({"send", "sensor.ini", "--strict"});
+    EXPECT_EQ(strict.status, 5);
+    EXPECT_EQ(strict.err, changes + "kvor-mx-reruz send: sensor.ini: 3 values not as written in "
+                                    "the file; nothing sent (--strict)\n");
+    EXPECT_EQ(Block(sim::Memory::Ram, 0), before) << "nothing sent";
+
+    const Result r = Run({"send", "sensor.ini"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, changes);
+    EXPECT_EQ(Block(sim::Memory::Ram, 0)[sim::para0::Power], 500);
+    EXPECT_EQ(Run({"send", "sensor.ini", "-q"}).err, "");
+}
+
+// A flash file with more values than the model takes says how many it
+// leaves out.
+TEST_F(Headless, FlashSaysHowManyValuesItIgnores) {
+    StartSensor(ModelConfig(80));
+    std::ofstream table(File("long.txt"));
+    for (int i = 0; i < 2076; ++i) table << i << "\n";
+    table << "\n";
+    table.close();
+    const Result r = Run({"flash", "long.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "kvor-mx-reruz flash: long.txt: this sensor takes 2048 values; the 28 lines "
+                     "after them are ignored\n");
+}
+
+// A sensor whose device vanishes while it is measured: the command says so
+// at once (not as a time-out) and ends as the sensor's failure.
+TEST_F(Headless, ALostPortIsReportedAsLost) {
+    StartSensor();
+    auto p = test::StartHeadless(
+        dir.path(), {"measure", "--count", "1000000", "--device",
+                     QString::fromStdString(sensor->slavePath())});
+    ASSERT_TRUE(p->waitForReadyRead(20000));
+    sensor->stop(); // unplugged
+    const Result r = test::FinishHeadless(*p);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find(": RS232-Port lost - device removed!\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Timeout"), std::string::npos) << r.err;
+}
+
+// A trace the command cannot write (here: beyond the largest file the
+// process may write) fails the command, however well the rest went.
+TEST_F(Headless, ATraceThatCannotBeWrittenIsAFailure) {
+    StartSensor();
+    const Result r = test::RunHeadless(
+        dir.path(),
+        {"identify", "--trace", "trace.txt", "--device", QString::fromStdString(sensor->slavePath())},
+        [] {
+            ::signal(SIGXFSZ, SIG_IGN); // the write fails instead
+            const rlimit limit{100, 100};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    EXPECT_EQ(r.status, 5) << r.err;
+    EXPECT_EQ(r.err, "kvor-mx-reruz identify: cannot write the trace file trace.txt: File too large\n");
+}
+
+// One device, one user, whatever its name: while one command measures on
+// the device, another is refused by the device's own name and by a link to
+// it (as /dev/serial/by-id has), also for root; the first goes on unharmed.
+TEST_F(Headless, ADeviceInUseIsRefusedByEveryName) {
+    StartSensor();
+    const QString device = QString::fromStdString(sensor->slavePath());
+    const QString alias = dir.filePath("by-id-sensor");
+    ASSERT_TRUE(QFile::link(device, alias));
+    auto first = test::StartHeadless(dir.path(), {"measure", "--count", "1000000", "--device", device});
+    ASSERT_TRUE(first->waitForReadyRead(20000));
+    for (const QString& name : {alias, device}) {
+        SCOPED_TRACE(name.toStdString());
+        const Result second = Run({"get", "--device", name}, false);
+        EXPECT_EQ(second.status, 3) << second.err;
+        EXPECT_NE(second.err.find("in use by another program"), std::string::npos) << second.err;
+    }
+    ASSERT_EQ(first->state(), QProcess::Running);
+    ::kill(pid_t(first->processId()), SIGINT);
+    const Result r = test::FinishHeadless(*first);
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_TRUE(std::regex_match(
+        r.err, std::regex("kvor-mx-reruz measure: interrupted by SIGINT after [0-9]+ measurements\n")))
+        << "no measurement failed: " << r.err;
+}
+
+// SIGINT, SIGTERM and SIGHUP end a command cleanly: the exchange in flight is
+// abandoned, nothing further goes to the sensor, the temporaries go, and one
+// line says what was interrupted; the exit status is 128 + the signal.
+TEST_F(Headless, SignalsEndCommandsCleanly) {
+    struct Case {
+        const char* name;
+        QStringList args;
+        int signal;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"record", {"record", "--samples", "32000", "--increment", "0.01", "-o", "r.dat"}, SIGINT,
+         R"(kvor-mx-reruz record: interrupted by SIGINT after [1-9][0-9]* samples; r\.dat not written)"},
+        {"flash", {"flash", "table.txt"}, SIGTERM,
+         R"(kvor-mx-reruz flash: interrupted by SIGTERM: the sensor's linearisation table is incomplete \(([1-9][0-9]*) of 256 frames written\); write it again)"},
+        {"measure", {"measure", "--count", "1000000"}, SIGHUP,
+         R"(kvor-mx-reruz measure: interrupted by SIGHUP after [1-9][0-9]* measurements)"},
+    };
+    std::ofstream table(File("table.txt"));
+    for (int i = 0; i < 2048; ++i) table << (i * 7) % 65536 << "\n";
+    table.close();
+    // What a recording killed before left behind; its process is gone.
+    const std::string stale = File(".r.dat.tmp4194303-0");
+    std::ofstream(stale) << "Date:\t...\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimConfig config = ModelConfig(80);
+        config.lineSpeed = true; // a flash of 256 frames takes seconds
+        StartSensor(config);
+        auto p = test::StartHeadless(
+            dir.path(), QStringList(c.args) << "--device" << QString::fromStdString(sensor->slavePath()));
+        QTest::qWait(1500);
+        ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().toStdString();
+        ::kill(pid_t(p->processId()), c.signal);
+        const Result r = test::FinishHeadless(*p);
+        EXPECT_EQ(r.status, 128 + c.signal) << r.err;
+        std::smatch m;
+        const std::string err = r.err.substr(0, r.err.find('\n'));
+        EXPECT_TRUE(std::regex_match(err, m, std::regex(c.says))) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        // Nothing goes to the sensor after the end.
+        int frames = 0, later = 0;
+        sensor->withModel([&](sim::SensorModel& model) { frames = int(model.framesReceived()); });
+        QTest::qWait(300);
+        sensor->withModel([&](sim::SensorModel& model) { later = int(model.framesReceived()); });
+        EXPECT_EQ(later, frames);
+        if (std::string(c.name) == "flash") {
+            // The frames said to be written are in the sensor's table, and
+            // at most the one in flight besides.
+            const int written = std::stoi(m[1]);
+            std::array<uint16_t, sim::kFlashWords> flash{};
+            sensor->withModel([&](sim::SensorModel& model) { flash = model.flashTable(); });
+            int same = 0;
+            while (same < 2048 && flash[size_t(same)] == uint16_t(same * 7 + 32767)) ++same;
+            EXPECT_GE(same, 8 * written);
+            EXPECT_LE(same, 8 * (written + 1));
+        }
+        sensor->stop();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("r.dat")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(stale)));
+    EXPECT_TRUE(QDir(dir.path()).entryList({".r.dat*"}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 TEST_F(Headless, MeasureAndVideoPrintOneLineEach) {
@@ -314,6 +482,43 @@ TEST_F(Headless, HelpListsTheCommandsAndEachCommandsOptions) {
     const Result record = Run({"record", "--help"}, false);
     EXPECT_NE(record.out.find("--increment SECONDS"), std::string::npos) << record.out;
     EXPECT_NE(record.out.find("e.g. kvor-mx-reruz record --samples"), std::string::npos);
+}
+
+// get writes the file the window saves after its GET (File target, SEND):
+// the blocks as the pages show them, with the limits applied, and says on
+// standard error which of the sensor's values the limits changed.
+class HeadlessGet : public SimSensorTest {};
+
+TEST_F(HeadlessGet, WritesWhatTheWindowSaves) {
+    using namespace kvor::ui;
+    QTemporaryDir dir;
+    sim::SimConfig config = ModelConfig(80);
+    StartSensor(config);
+    server->withModel([](sim::SensorModel& m) {
+        sim::ParaBlock p0 = m.block(sim::Memory::Ram, 0);
+        p0[sim::para0::Power] = 3000;
+        p0[sim::para0::EvalEnd] = 0;
+        m.setBlock(sim::Memory::Ram, 0, p0);
+    });
+    // The window: its connect sequence reads both blocks onto the pages.
+    protocol::ConnectSequence(session());
+    CallCtrlCallback(PANEL, MAIN_RBTFile, EVENT_LEFT_CLICK);
+    SetCtrlVal(PANEL, MAIN_RBTFile, 1);
+    CallCtrlCallback(PANEL, MAIN_RBTFile, EVENT_VAL_CHANGED);
+    ASSERT_EQ(session().memoryTarget, core::TARGET_FILE);
+    const std::string window = dir.filePath("window.ini").toStdString();
+    popups.files.push_back({FILE_NEW, window});
+    CallCtrlCallback(PANEL, MAIN_BTNSend, EVENT_COMMIT);
+    ASSERT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter saved to file!");
+    link().CloseCom(); // the device is the command's now
+
+    const test::HeadlessResult r =
+        test::RunHeadless(dir.path(), {"get", "-o", "cli.ini", "--device",
+                                       QString::fromStdString(server->slavePath())});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "kvor-mx-reruz get: PARA0 Power 3000 in the sensor, corrected to 500\n"
+                     "kvor-mx-reruz get: PARA0 Eval-End 0 in the sensor, corrected to 256\n");
+    EXPECT_EQ(Slurp(dir.filePath("cli.ini").toStdString()), Slurp(window));
 }
 
 // The recorder file of the command is the Recorder page's: the same header

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace kvor::test {
@@ -17,24 +19,38 @@ struct HeadlessResult {
     std::string out, err;
 };
 
-inline HeadlessResult RunHeadless(const QString& folder, const QStringList& args) {
+// The command started, for a test that acts while it runs; `inChild` runs
+// in the child before the program starts (limits, signal dispositions).
+inline std::unique_ptr<QProcess> StartHeadless(const QString& folder, const QStringList& args,
+                                               std::function<void()> inChild = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder);
-    p.start(KVOR_PROGRAM, args);
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(folder);
+    if (inChild) p->setChildProcessModifier(inChild);
+    p->start(KVOR_PROGRAM, args);
+    return p;
+}
+
+// Its end: the exit status (-1 when a signal killed it), and its output.
+inline HeadlessResult FinishHeadless(QProcess& p) {
     HeadlessResult r;
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
-        ADD_FAILURE() << "the command did not end: " << args.join(' ').toStdString();
+        ADD_FAILURE() << "the command did not end: " << p.arguments().join(' ').toStdString();
         return r;
     }
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput().toStdString();
     r.err = p.readAllStandardError().toStdString();
     return r;
+}
+
+inline HeadlessResult RunHeadless(const QString& folder, const QStringList& args,
+                                  std::function<void()> inChild = {}) {
+    return FinishHeadless(*StartHeadless(folder, args, std::move(inChild)));
 }
 
 } // namespace kvor::test

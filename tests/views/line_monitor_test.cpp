@@ -23,6 +23,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,32 @@ struct FilterCase {
     int command;
     std::vector<std::string> what;
 };
+
+// A trace file that stops taking lines (here: beyond the largest file the
+// process may write) says so once on the status line; the line monitor goes
+// on seeing everything.
+TEST_F(LineMonitorTest, ATraceThatStopsBeingWritableSaysSoOnce) {
+    ASSERT_TRUE(program->trace.open(path("trace.txt"), session().channel, loop()));
+    StartSensor();
+    const uint64_t before = views().lineMonitor.ring().end();
+    const protocol::Request dummy{CMD_DUMMY, 0, protocol::Expect::Nothing};
+    {
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN); // the write fails instead
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const rlimit none{1, old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        session().channel.send(dummy);
+        EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), protocol::kTraceFileErrorText);
+        session().status("RUN");
+        session().channel.send(dummy);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_TRUE(program->trace.failed());
+    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "RUN") << "said once";
+    EXPECT_EQ(views().lineMonitor.ring().end() - before, 2u) << "the monitor saw every frame";
+}
 
 TEST_F(LineMonitorTest, FilterListsOneCommand) {
     Connect();
