@@ -23,6 +23,8 @@ void RequestClose() {
     ui::CallCtrlCallback(ui::PANEL, 0, ui::EVENT_CLOSE);
 }
 
-void InstallCloseSignals() { link::CatchSignals({SIGINT, SIGTERM}, [](int) { RequestClose(); }); }
+void InstallCloseSignals() {
+    link::CatchSignals({SIGINT, SIGTERM}, [](int) { RequestClose(); });
+}
 
 } // namespace kvor::app

@@ -182,7 +182,8 @@ class Command {
             // Output the command was asked for that did not reach its file is
             // a failure, whatever else went well.
             if (trace_.failed() && f.status != kUsage)
-                f = {kFile, "cannot write the trace file " + inv_.traceFile + ": " + trace_.failure()};
+                f = {kFile,
+                     "cannot write the trace file " + inv_.traceFile + ": " + trace_.failure()};
             return report(f);
         } catch (const std::bad_alloc&) {
             return report({kSensor, "out of memory"});
@@ -209,7 +210,8 @@ class Command {
             text += " after " + std::to_string(screen_.recorded) + " samples; " + inv_.output +
                     " not written";
         else if (inv_.command == "measure" || inv_.command == "video")
-            text += " after " + std::to_string(done_) + (inv_.command == "video" ? " profiles" : " measurements");
+            text += " after " + std::to_string(done_) +
+                    (inv_.command == "video" ? " profiles" : " measurements");
         else if (inv_.command == "send")
             text += ": the sensor may hold one block of the file and one of before; send it again";
         else if (inv_.command == "baud")
@@ -366,8 +368,8 @@ class Command {
                 long long written = read;
                 if (file) file->getInt(def.section, item.key, written);
                 if (written == read && read == sent) continue;
-                std::string line = std::string(def.section) + " " + item.key + " " +
-                                   std::to_string(written);
+                std::string line =
+                    std::string(def.section) + " " + item.key + " " + std::to_string(written);
                 const char* then = " corrected to ";
                 if (written != read) {
                     line += " read as " + std::to_string(read);
@@ -515,9 +517,9 @@ class Command {
     }
 
     const Invocation& inv_;
-    int signal_ = 0;              // the signal that ends the command
-    int done_ = 0;                // measurements or profiles printed
-    protocol::TableWrite table_;  // how far flash came
+    int signal_ = 0;             // the signal that ends the command
+    int done_ = 0;               // measurements or profiles printed
+    protocol::TableWrite table_; // how far flash came
     link::QtEventLoop loop_;
     link::SerialLink link_;
     Session session_{link_, loop_};

@@ -257,10 +257,12 @@ std::string CommandHelp(const std::string& command) {
         {"--format", "  --format csv|jsonl    output lines (default csv, with a header line)\n"},
         {"--samples", "  --samples N           samples of the series (1 to 32000)\n"},
         {"--increment", "  --increment SECONDS   time between two samples (0 to 3600)\n"},
-        {"--strict", "  --strict              send nothing when a value of the file is out of range\n"
-                     "                        or too large for its item (exit 5)\n"},
-        {"--force", "  --force               switch the sensor also over a raw tcp:// server, which\n"
-                    "                        keeps its own rate\n"},
+        {"--strict",
+         "  --strict              send nothing when a value of the file is out of range\n"
+         "                        or too large for its item (exit 5)\n"},
+        {"--force",
+         "  --force               switch the sensor also over a raw tcp:// server, which\n"
+         "                        keeps its own rate\n"},
     };
     for (const auto& [option, line] : kOwn)
         if (Takes(*c, option)) text += line;

@@ -61,9 +61,9 @@ int ReadLinearisationFile(const std::string& path, int count, uint16_t* values, 
         *ignored = 0;
         for (; pos < text.size(); ++pos) {
             const size_t eol = std::min(text.find_first_of("\r\n", pos), text.size());
-            *ignored += std::any_of(text.begin() + std::ptrdiff_t(pos),
-                                    text.begin() + std::ptrdiff_t(eol),
-                                    [](char c) { return !IsBlank(c); });
+            *ignored +=
+                std::any_of(text.begin() + std::ptrdiff_t(pos), text.begin() + std::ptrdiff_t(eol),
+                            [](char c) { return !IsBlank(c); });
             pos = eol;
         }
     }

@@ -41,7 +41,8 @@ bool ResetMaxMin(Session& s) {
         s.loop.processSystemEvents();
         s.status("Reset Max/Min values...");
     });
-    s.status(out.replied ? "Reset of analog-output Max/Min OK!" : s.lineFailure("Timeout-RS-232..."));
+    s.status(out.replied ? "Reset of analog-output Max/Min OK!"
+                         : s.lineFailure("Timeout-RS-232..."));
     return out.replied;
 }
 

@@ -161,9 +161,10 @@ TEST_F(Headless, SendNamesTheFilesNumbersAndStrictSendsNothing) {
     ini = std::regex_replace(ini, std::regex("Eval-End = [0-9]+"), "Eval-End = 0");
     ini = std::regex_replace(ini, std::regex("um-Offset = -?[0-9]+"), "um-Offset = 5000000000");
     std::ofstream(File("sensor.ini"), std::ios::binary) << ini;
-    const std::string changes = "kvor-mx-reruz send: PARA0 Power 99999 read as 34463, corrected to 500\n"
-                                "kvor-mx-reruz send: PARA0 Eval-End 0 corrected to 256\n"
-                                "kvor-mx-reruz send: PARA1 um-Offset 5000000000 read as 705032704\n";
+    const std::string changes =
+        "kvor-mx-reruz send: PARA0 Power 99999 read as 34463, corrected to 500\n"
+        "kvor-mx-reruz send: PARA0 Eval-End 0 corrected to 256\n"
+        "kvor-mx-reruz send: PARA1 um-Offset 5000000000 read as 705032704\n";
     const sim::ParaBlock before = Block(sim::Memory::Ram, 0);
 
     const Result strict = Run({"send", "sensor.ini", "--strict"});
@@ -197,9 +198,8 @@ TEST_F(Headless, FlashSaysHowManyValuesItIgnores) {
 // at once (not as a time-out) and ends as the sensor's failure.
 TEST_F(Headless, ALostPortIsReportedAsLost) {
     StartSensor();
-    auto p = test::StartHeadless(
-        dir.path(), {"measure", "--count", "1000000", "--device",
-                     QString::fromStdString(sensor->slavePath())});
+    auto p = test::StartHeadless(dir.path(), {"measure", "--count", "1000000", "--device",
+                                              QString::fromStdString(sensor->slavePath())});
     ASSERT_TRUE(p->waitForReadyRead(20000));
     sensor->stop(); // unplugged
     const Result r = test::FinishHeadless(*p);
@@ -212,16 +212,17 @@ TEST_F(Headless, ALostPortIsReportedAsLost) {
 // process may write) fails the command, however well the rest went.
 TEST_F(Headless, ATraceThatCannotBeWrittenIsAFailure) {
     StartSensor();
-    const Result r = test::RunHeadless(
-        dir.path(),
-        {"identify", "--trace", "trace.txt", "--device", QString::fromStdString(sensor->slavePath())},
-        [] {
-            ::signal(SIGXFSZ, SIG_IGN); // the write fails instead
-            const rlimit limit{100, 100};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        });
+    const Result r = test::RunHeadless(dir.path(),
+                                       {"identify", "--trace", "trace.txt", "--device",
+                                        QString::fromStdString(sensor->slavePath())},
+                                       [] {
+                                           ::signal(SIGXFSZ, SIG_IGN); // the write fails instead
+                                           const rlimit limit{100, 100};
+                                           ::setrlimit(RLIMIT_FSIZE, &limit);
+                                       });
     EXPECT_EQ(r.status, 5) << r.err;
-    EXPECT_EQ(r.err, "kvor-mx-reruz identify: cannot write the trace file trace.txt: File too large\n");
+    EXPECT_EQ(r.err,
+              "kvor-mx-reruz identify: cannot write the trace file trace.txt: File too large\n");
 }
 
 // One device, one user, whatever its name: while one command measures on
@@ -232,7 +233,8 @@ TEST_F(Headless, ADeviceInUseIsRefusedByEveryName) {
     const QString device = QString::fromStdString(sensor->slavePath());
     const QString alias = dir.filePath("by-id-sensor");
     ASSERT_TRUE(QFile::link(device, alias));
-    auto first = test::StartHeadless(dir.path(), {"measure", "--count", "1000000", "--device", device});
+    auto first =
+        test::StartHeadless(dir.path(), {"measure", "--count", "1000000", "--device", device});
     ASSERT_TRUE(first->waitForReadyRead(20000));
     for (const QString& name : {alias, device}) {
         SCOPED_TRACE(name.toStdString());
@@ -245,7 +247,8 @@ TEST_F(Headless, ADeviceInUseIsRefusedByEveryName) {
     const Result r = test::FinishHeadless(*first);
     EXPECT_EQ(r.status, 130) << r.err;
     EXPECT_TRUE(std::regex_match(
-        r.err, std::regex("kvor-mx-reruz measure: interrupted by SIGINT after [0-9]+ measurements\n")))
+        r.err,
+        std::regex("kvor-mx-reruz measure: interrupted by SIGINT after [0-9]+ measurements\n")))
         << "no measurement failed: " << r.err;
 }
 
@@ -260,11 +263,17 @@ TEST_F(Headless, SignalsEndCommandsCleanly) {
         const char* says;
     };
     const Case cases[] = {
-        {"record", {"record", "--samples", "32000", "--increment", "0.01", "-o", "r.dat"}, SIGINT,
+        {"record",
+         {"record", "--samples", "32000", "--increment", "0.01", "-o", "r.dat"},
+         SIGINT,
          R"(kvor-mx-reruz record: interrupted by SIGINT after [1-9][0-9]* samples; r\.dat not written)"},
-        {"flash", {"flash", "table.txt"}, SIGTERM,
+        {"flash",
+         {"flash", "table.txt"},
+         SIGTERM,
          R"(kvor-mx-reruz flash: interrupted by SIGTERM: the sensor's linearisation table is incomplete \(([1-9][0-9]*) of 256 frames written\); write it again)"},
-        {"measure", {"measure", "--count", "1000000"}, SIGHUP,
+        {"measure",
+         {"measure", "--count", "1000000"},
+         SIGHUP,
          R"(kvor-mx-reruz measure: interrupted by SIGHUP after [1-9][0-9]* measurements)"},
     };
     std::ofstream table(File("table.txt"));
@@ -279,7 +288,8 @@ TEST_F(Headless, SignalsEndCommandsCleanly) {
         config.lineSpeed = true; // a flash of 256 frames takes seconds
         StartSensor(config);
         auto p = test::StartHeadless(
-            dir.path(), QStringList(c.args) << "--device" << QString::fromStdString(sensor->slavePath()));
+            dir.path(), QStringList(c.args)
+                            << "--device" << QString::fromStdString(sensor->slavePath()));
         QTest::qWait(1500);
         ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().toStdString();
         ::kill(pid_t(p->processId()), c.signal);

@@ -205,8 +205,9 @@ TEST_F(Acquisition, NestedExchangesDuringVideoLeaveItsMeasurementsAlone) {
     };
     for (const uint16_t waitingFor : {CMD_MEASURE, CMD_VIDEO_BLOCK}) {
         for (const auto& c : presses) {
-            SCOPED_TRACE(std::string(c.name) +
-                         (waitingFor == CMD_MEASURE ? " in the measurement wait" : " in a block wait"));
+            SCOPED_TRACE(std::string(c.name) + (waitingFor == CMD_MEASURE
+                                                    ? " in the measurement wait"
+                                                    : " in a block wait"));
             screen = RecordingScreen{};
             session.params = core::ParameterStore{};
             StartSensor(PacedSensor());
@@ -247,7 +248,8 @@ TEST_F(Acquisition, NestedExchangesDuringVideoLeaveItsMeasurementsAlone) {
                 EXPECT_EQ(Code(frames[framesBefore - c.exchange.size() + i]), c.exchange[i]);
             for (size_t i = framesBefore; i + 4 < frames.size(); i += 5) {
                 EXPECT_EQ(Code(frames[i]), CMD_MEASURE) << i;
-                for (int b = 0; b < 4; ++b) EXPECT_EQ(Code(frames[i + 1 + size_t(b)]), CMD_VIDEO_BLOCK) << i;
+                for (int b = 0; b < 4; ++b)
+                    EXPECT_EQ(Code(frames[i + 1 + size_t(b)]), CMD_VIDEO_BLOCK) << i;
             }
             EXPECT_GT(screen.videos, videosBefore + 3);
             EXPECT_EQ(session.params.std0.word[word::TeachValue], setpoint);

@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <sys/resource.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
