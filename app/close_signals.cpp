@@ -1,6 +1,6 @@
 #include "app/close_signals.h"
 
-#include "link/signal_events.h"
+#include "cli/signal_events.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,7 @@ void RequestClose() {
 }
 
 void InstallCloseSignals() {
-    link::CatchSignals({SIGINT, SIGTERM}, [](int) { RequestClose(); });
+    cli::CatchSignals({SIGINT, SIGTERM}, [](int) { RequestClose(); });
 }
 
 } // namespace kvor::app

@@ -1,6 +1,7 @@
 #include "cli/headless.h"
 
 #include "cli/invocation.h"
+#include "cli/signal_events.h"
 #include "core/catalogue.h"
 #include "core/ini.h"
 #include "core/linearisation_file.h"
@@ -10,7 +11,6 @@
 #include "link/port_diagnosis.h"
 #include "link/qt_event_loop.h"
 #include "link/serial_link.h"
-#include "link/signal_events.h"
 #include "protocol/acquisition.h"
 #include "protocol/connection.h"
 #include "protocol/identification.h"
@@ -173,7 +173,7 @@ class Command {
     ~Command() { link_.CloseCom(); }
 
     int run() {
-        link::CatchSignals({SIGINT, SIGTERM, SIGHUP}, [this](int signal) { interrupt(signal); });
+        cli::CatchSignals({SIGINT, SIGTERM, SIGHUP}, [this](int signal) { interrupt(signal); });
         try {
             Failure f = prepare();
             if (f.status == kDone) f = dispatch();
@@ -511,7 +511,9 @@ class Command {
         if (!protocol::ChangeBaudRate(session_)) {
             if (session_.statusText.rfind("Timeout", 0) == 0)
                 return sensorFailure("baud-rate change");
-            return {kPort, "baud-rate change: the port did not open again: " + session_.statusText};
+            return {kPort,
+                    "baud-rate change: the port did not open again: " +
+                        (link_.failureText().empty() ? session_.statusText : link_.failureText())};
         }
         return {kDone, ""};
     }

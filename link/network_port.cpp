@@ -1,15 +1,18 @@
 #include "link/network_port.h"
 
 #include "link/network_url.h"
+#include "link/serial_link.h"
 #include "link/telnet_codec.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace kvor::link {
 
@@ -20,6 +23,17 @@ namespace {
 // floods the line holds up its own sending instead of filling the memory.
 constexpr qint64 kReadBufferSize = 4096;
 constexpr size_t kMostWaiting = 4 * kReadBufferSize;
+
+// What the system's socket did not take yet waits in the port. The system
+// takes tens of KB before it holds back, so on a working connection hardly
+// anything waits here: a frame is 36 bytes (72 escaped), the Telnet answers
+// 3 bytes each, the line set-up 40. More than this means the server does not
+// read what we send; so does a queue that does not move for the reply
+// time-out. Either way the connection is lost, and what the port holds for a
+// server stays small (as much as it holds from one, kMostWaiting). The
+// system's send buffer is set to the same size.
+constexpr qint64 kMostUnsent = 16 * 1024;
+constexpr int kReplyTimeoutMs = int(kReplyTimeout * 1000);
 
 class NetworkPort : public Port {
   public:
@@ -42,9 +56,26 @@ class NetworkPort : public Port {
             if (open_) dropped();
             wake();
         });
+        // The stall clock runs while bytes wait to be sent and starts again
+        // whenever the server takes some.
+        stall_.setSingleShot(true);
+        stall_.setInterval(kReplyTimeoutMs);
+        QObject::connect(&socket_, &QTcpSocket::bytesWritten, &socket_, [this] {
+            if (socket_.bytesToWrite() > 0)
+                stall_.start();
+            else
+                stall_.stop();
+        });
+        QObject::connect(&stall_, &QTimer::timeout, &socket_, [this] {
+            if (socket_.bytesToWrite() > 0) breakOff(notTaking());
+        });
     }
 
     ~NetworkPort() override {
+        // A wait of this port may be running below, in a handler's caller:
+        // it ends and touches nothing of the port.
+        *alive_ = false;
+        if (waiting_) waiting_->quit();
         // Closing the socket emits signals; nobody is left to hear them.
         QObject::disconnect(&socket_, nullptr, nullptr, nullptr);
         socket_.abort();
@@ -56,6 +87,7 @@ class NetworkPort : public Port {
         in_.clear();
         codec_ = TelnetCodec{};
         lostReported_ = false;
+        broken_.clear();
         socketError_ = QAbstractSocket::UnknownSocketError;
         const std::optional<NetworkAddress> address = ParseNetworkDevice(device, &failure_);
         if (!address) return PORT_INVALID_PARAMETER;
@@ -63,24 +95,26 @@ class NetworkPort : public Port {
         where_ = address->host + ":" + std::to_string(address->port);
 
         socket_.connectToHost(QString::fromStdString(address->host), address->port);
-        waitFor([this] {
-            return socket_.state() == QAbstractSocket::ConnectedState ||
-                   socketError_ != QAbstractSocket::UnknownSocketError;
-        });
+        if (!waitFor([this] {
+                return socket_.state() == QAbstractSocket::ConnectedState ||
+                       socketError_ != QAbstractSocket::UnknownSocketError;
+            }))
+            return PORT_CANNOT_OPEN;
         if (socket_.state() != QAbstractSocket::ConnectedState) return giveUp(connectFailure());
         // Frames are small and answered at once: no waiting to fill a packet.
         socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket_.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        // The line carries 11.5 KB/s at most: a small system buffer serves
+        // it, and a server that does not read is found after tens of KB, not
+        // after the MBs the system would otherwise take on its behalf.
+        socket_.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, int(kMostUnsent));
         if (telnet_) {
             send(codec_.opening());
-            waitFor([this] {
-                return codec_.comPort() != TelnetCodec::ComPort::Unanswered ||
-                       socket_.state() != QAbstractSocket::ConnectedState;
-            });
-            if (socket_.state() != QAbstractSocket::ConnectedState) {
-                failure_ = where_ + " closed the connection";
-                return giveUp(PORT_CANNOT_OPEN);
-            }
+            if (!waitFor([this] {
+                    return codec_.comPort() != TelnetCodec::ComPort::Unanswered || unusable();
+                }))
+                return PORT_CANNOT_OPEN;
+            if (unusable()) return giveUp(PORT_CANNOT_OPEN);
             switch (codec_.comPort()) {
             case TelnetCodec::ComPort::Accepted: break;
             case TelnetCodec::ComPort::Refused:
@@ -94,18 +128,22 @@ class NetworkPort : public Port {
                            "; if it serves the line raw, use tcp://" + where_;
                 return giveUp(PORT_TIMEOUT);
             }
-            send(TelnetCodec::lineSettings(uint32_t(baudRate)));
+            const std::shared_ptr<bool> alive = alive_;
+            const int set = setLine(uint32_t(baudRate));
+            if (!*alive) return PORT_CANNOT_OPEN;
+            if (set < 0) return giveUp(set);
         }
         open_ = true;
         return 0;
     }
 
+    // What waits to be sent (the purges after a rate change, a last frame)
+    // still goes out first, unless the server is known not to take it.
     void close() override {
         open_ = false;
-        if (socket_.state() != QAbstractSocket::UnconnectedState) {
-            socket_.flush();
-            socket_.abort();
-        }
+        stall_.stop();
+        if (socket_.state() == QAbstractSocket::ConnectedState && broken_.empty()) sendQueued();
+        if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.abort();
     }
 
     bool isOpen() const override { return open_; }
@@ -116,13 +154,9 @@ class NetworkPort : public Port {
         if (telnet_) {
             std::vector<uint8_t> out;
             TelnetCodec::escape(data, n, out);
-            if (!send(out)) return PORT_IO_ERROR;
-            return n;
+            return send(out) ? n : PORT_IO_ERROR;
         }
-        const qint64 written = socket_.write(reinterpret_cast<const char*>(data), n);
-        if (written < 0) return PORT_IO_ERROR;
-        socket_.flush();
-        return int(written);
+        return send(data, n) ? n : PORT_IO_ERROR;
     }
 
     int read(uint8_t* data, int n) override {
@@ -158,12 +192,14 @@ class NetworkPort : public Port {
         if (open_ && telnet_) send(TelnetCodec::purge(telnet::PURGE_TRANSMIT));
     }
 
-    // Over RFC 2217 the server sets its line to the rate; a raw socket has
-    // nothing to set: the server keeps its own rate.
+    // Over RFC 2217 the server sets its line to the rate, and the change
+    // holds once the server confirms that rate; a raw socket has nothing to
+    // set: the server keeps its own rate. False with the reason in
+    // failureText() when the server confirms another rate or none; the link
+    // then tries again on a new connection, which asks for the rate anew.
     bool setBaudRate(int baudRate) override {
         if (!open_) return false;
-        if (telnet_) send(TelnetCodec::lineSettings(uint32_t(baudRate)));
-        return true;
+        return !telnet_ || setLine(uint32_t(baudRate)) == 0;
     }
 
     std::string failureText() const override { return failure_; }
@@ -173,8 +209,10 @@ class NetworkPort : public Port {
 
   private:
     // Runs the event loop (the window stays alive, handlers may run nested)
-    // until `done` or the time-out.
-    void waitFor(const std::function<bool()>& done) {
+    // until `done` or the time-out. False when a handler destroyed the port
+    // meanwhile (the link closed): then nothing of it may be touched.
+    bool waitFor(const std::function<bool()>& done) {
+        const std::shared_ptr<bool> alive = alive_;
         QEventLoop wait;
         QTimer timer;
         timer.setSingleShot(true);
@@ -184,13 +222,16 @@ class NetworkPort : public Port {
             wait.quit();
         });
         timer.start(timeoutMs_);
+        QEventLoop* const outer = waiting_;
         waiting_ = &wait;
         while (!done() && !timedOut) {
             woken_ = false;
             wait.exec();
+            if (!*alive) return false;
             if (!woken_ && !timedOut) break; // the application is ending
         }
-        waiting_ = nullptr;
+        waiting_ = outer;
+        return true;
     }
 
     void wake() {
@@ -231,12 +272,79 @@ class NetworkPort : public Port {
 
     std::string seconds() const { return std::to_string(timeoutMs_ / 1000) + " s"; }
 
-    bool send(const std::vector<uint8_t>& bytes) {
-        if (bytes.empty()) return true;
-        const qint64 n =
-            socket_.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    // The connection went, or cannot be used (why in failure_ or broken_).
+    bool unusable() {
+        if (!broken_.empty())
+            failure_ = broken_;
+        else if (socket_.state() == QAbstractSocket::ConnectedState)
+            return false;
+        else if (!lostReported_) // else failure_ says why already
+            failure_ = where_ + " closed the connection";
+        return true;
+    }
+
+    // Sets the server's line (RFC 2217) and waits for its answer to the
+    // rate: 0 when it confirms `baudRate`, else a PortError with the reason
+    // in failure_.
+    int setLine(uint32_t baudRate) {
+        send(codec_.requestLine(baudRate));
+        if (!waitFor([this] { return !codec_.baudRateAnswerDue() || unusable(); }))
+            return PORT_NOT_OPEN;
+        const std::string rate = std::to_string(baudRate) + " baud";
+        if (unusable()) return PORT_CANNOT_OPEN;
+        if (codec_.baudRateAnswerDue()) {
+            failure_ = where_ + " did not confirm the line rate of " + rate + " within " +
+                       seconds() + " (RFC 2217 SET-BAUDRATE unanswered)";
+            return PORT_TIMEOUT;
+        }
+        if (codec_.serverBaudRate() != baudRate) {
+            failure_ = where_ + " set its line to " + std::to_string(codec_.serverBaudRate()) +
+                       " baud instead of " + rate + " (RFC 2217 SET-BAUDRATE)";
+            return PORT_INVALID_PARAMETER;
+        }
+        return 0;
+    }
+
+    bool send(const std::vector<uint8_t>& bytes) { return send(bytes.data(), int(bytes.size())); }
+
+    // Queues the bytes for the server, with what waits there bounded.
+    bool send(const uint8_t* data, int n) {
+        if (n <= 0) return true;
+        if (!broken_.empty()) return false;
+        const qint64 written = socket_.write(reinterpret_cast<const char*>(data), n);
         socket_.flush();
-        return n == qint64(bytes.size());
+        if (written != n) return false;
+        if (socket_.bytesToWrite() > kMostUnsent) {
+            breakOff(notTaking());
+            return false;
+        }
+        if (socket_.bytesToWrite() > 0 && !stall_.isActive()) stall_.start();
+        return true;
+    }
+
+    // At most kReplyTimeout for the server to take what waits, without the
+    // event loop: closing runs no handlers.
+    void sendQueued() {
+        socket_.flush();
+        const QDeadlineTimer deadline(kReplyTimeoutMs);
+        while (socket_.bytesToWrite() > 0 && !deadline.hasExpired())
+            if (!socket_.waitForBytesWritten(int(deadline.remainingTime()))) break;
+    }
+
+    std::string notTaking() const {
+        return where_ + " does not take what is sent (" + std::to_string(socket_.bytesToWrite()) +
+               " bytes unsent); the server or the network is stuck";
+    }
+
+    // The connection cannot go on for a reason found here (the server does
+    // not take what is sent, floods the negotiation): an open port is lost,
+    // an opening gives up with the reason.
+    void breakOff(const std::string& why) {
+        if (!broken_.empty()) return;
+        broken_ = why;
+        stall_.stop();
+        if (open_) lose(why);
+        wake();
     }
 
     // From the socket into the queue: data as it is (raw) or through the
@@ -253,6 +361,11 @@ class NetworkPort : public Port {
             std::vector<uint8_t> replies;
             codec_.receive(p, int(bytes.size()), in_, replies);
             send(replies);
+            if (codec_.flooded()) {
+                breakOff(where_ + " floods the Telnet negotiation (more option requests than a "
+                                  "serial device server makes)");
+                return;
+            }
         }
     }
 
@@ -263,12 +376,16 @@ class NetworkPort : public Port {
     // The far side closed, or the network failed: the port closes once,
     // after the current signal, and says so, as an unplugged adapter does.
     void dropped() {
+        lose(where_ + (socketError_ == QAbstractSocket::RemoteHostClosedError ||
+                               socketError_ == QAbstractSocket::UnknownSocketError
+                           ? " closed the connection"
+                           : ": " + socket_.errorString().toStdString()));
+    }
+
+    void lose(const std::string& why) {
         if (lostReported_) return;
         lostReported_ = true;
-        failure_ = where_ + (socketError_ == QAbstractSocket::RemoteHostClosedError ||
-                                     socketError_ == QAbstractSocket::UnknownSocketError
-                                 ? " closed the connection"
-                                 : ": " + socket_.errorString().toStdString());
+        failure_ = why;
         QTimer::singleShot(0, &socket_, [this] {
             close();
             if (lost_) lost_();
@@ -277,6 +394,7 @@ class NetworkPort : public Port {
 
     const int timeoutMs_;
     QTcpSocket socket_;
+    QTimer stall_; // runs while sent bytes wait and none are taken
     bool telnet_ = false;
     std::string where_; // HOST:PORT, for the texts
     TelnetCodec codec_;
@@ -284,11 +402,13 @@ class NetworkPort : public Port {
     int wanted_ = 1;
     bool open_ = false;
     bool lostReported_ = false;
+    std::string broken_; // why the connection cannot be used; empty while it can
     QAbstractSocket::SocketError socketError_ = QAbstractSocket::UnknownSocketError;
     std::string failure_;
     std::function<void()> arrived_, lost_;
     QEventLoop* waiting_ = nullptr;
     bool woken_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace

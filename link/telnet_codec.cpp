@@ -12,6 +12,12 @@ namespace {
 // Longer subnegotiations are none of ours: they are skipped whole.
 constexpr size_t kLongestSubnegotiation = 64;
 
+// Our opening asks for five option sides; a server answers them, offers a few
+// of its own, and may switch one off again. Far fewer than this many answers
+// ever: beyond them the server floods the negotiation, and what we send for
+// it stays below 200 bytes per connection whatever the server sends.
+constexpr int kMostAnswers = 64;
+
 void Subnegotiation(std::vector<uint8_t>& out, uint8_t command,
                     std::initializer_list<uint8_t> value) {
     out.insert(out.end(), {IAC, SB, OPT_COM_PORT, command});
@@ -59,6 +65,11 @@ std::vector<uint8_t> TelnetCodec::lineSettings(uint32_t baudRate) {
     return out;
 }
 
+std::vector<uint8_t> TelnetCodec::requestLine(uint32_t baudRate) {
+    ++baudRateAnswersDue_;
+    return lineSettings(baudRate);
+}
+
 std::vector<uint8_t> TelnetCodec::purge(uint8_t which) {
     std::vector<uint8_t> out;
     Subnegotiation(out, PURGE_DATA, {which});
@@ -84,23 +95,36 @@ void TelnetCodec::negotiate(uint8_t verb, uint8_t option, std::vector<uint8_t>& 
     const bool asked = side.asked;
     side.asked = false;
     if (enable && wanted) {
-        if (!side.on && !asked) replies.insert(replies.end(), {IAC, yes, option});
+        if (!side.on && !asked) answer(yes, option, replies);
         side.on = true;
     } else if (enable) {
-        replies.insert(replies.end(), {IAC, no, option});
+        answer(no, option, replies);
     } else {
-        if (side.on) replies.insert(replies.end(), {IAC, no, option});
+        if (side.on) answer(no, option, replies);
         side.on = false;
     }
     if (ours && option == OPT_COM_PORT)
         comPort_ = enable && wanted ? ComPort::Accepted : ComPort::Refused;
 }
 
+// The state follows the server's word even when the answer is left out:
+// a flooding server still cannot make us send more.
+void TelnetCodec::answer(uint8_t verb, uint8_t option, std::vector<uint8_t>& replies) {
+    if (answers_ >= kMostAnswers) {
+        flooded_ = true;
+        return;
+    }
+    ++answers_;
+    replies.insert(replies.end(), {IAC, verb, option});
+}
+
 void TelnetCodec::subnegotiation() {
     if (subOverflow_ || sub_.size() < 2 || sub_[0] != OPT_COM_PORT) return;
-    if (sub_[1] == kServerOffset + SET_BAUDRATE && sub_.size() >= 6)
+    if (sub_[1] == kServerOffset + SET_BAUDRATE && sub_.size() >= 6) {
         serverBaudRate_ = uint32_t(sub_[2]) << 24 | uint32_t(sub_[3]) << 16 |
                           uint32_t(sub_[4]) << 8 | uint32_t(sub_[5]);
+        if (baudRateAnswersDue_ > 0) --baudRateAnswersDue_;
+    }
     // The other answers (data size, parity, stop size, control, purge) and
     // the line and modem state notifications change nothing here.
 }

@@ -7,8 +7,13 @@
 // sends is a Telnet command: option negotiation (WILL/WONT/DO/DONT), a
 // subnegotiation (IAC SB ... IAC SE) or a two-byte command; the codec takes
 // them out of the data, answers the negotiation, and keeps what the server
-// said about the COM port option. A command may be split over any number of
-// reads.
+// said about the COM port option and the line. A command may be split over
+// any number of reads.
+//
+// Every request of the server gets at most one answer of three bytes, and an
+// answer never gets one; a connection's negotiation needs a dozen answers at
+// most. A server that wants more (endless requests, options switched on and
+// off) floods us: the codec answers no more and says so (flooded()).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +47,9 @@ class TelnetCodec {
     // The line set-up at a rate: SET-BAUDRATE, SET-DATASIZE 8, SET-PARITY
     // none, SET-STOPSIZE 1, SET-CONTROL no flow control.
     static std::vector<uint8_t> lineSettings(uint32_t baudRate);
+    // lineSettings() to be sent now: from here on the server owes its answer
+    // to this SET-BAUDRATE (baudRateAnswerDue()).
+    std::vector<uint8_t> requestLine(uint32_t baudRate);
     // PURGE-DATA of the server's buffer (telnet::PURGE_RECEIVE or
     // PURGE_TRANSMIT).
     static std::vector<uint8_t> purge(uint8_t which);
@@ -57,6 +65,12 @@ class TelnetCodec {
     // The rate the server last reported in its answer to SET-BAUDRATE; 0
     // before any.
     uint32_t serverBaudRate() const { return serverBaudRate_; }
+    // A requestLine() still waits for the server's answer. The server answers
+    // in order, so once none is due serverBaudRate() answers the last one.
+    bool baudRateAnswerDue() const { return baudRateAnswersDue_ > 0; }
+    // The server asked for more answers than a negotiation needs; the
+    // codec stopped answering.
+    bool flooded() const { return flooded_; }
 
   private:
     // Both sides of one option: whether it is on, and whether we asked for
@@ -74,6 +88,7 @@ class TelnetCodec {
     static bool WeWant(uint8_t option);
     static bool WeWantTheirs(uint8_t option);
     void negotiate(uint8_t verb, uint8_t option, std::vector<uint8_t>& replies);
+    void answer(uint8_t verb, uint8_t option, std::vector<uint8_t>& replies);
     void subnegotiation();
     void ask(uint8_t verb, uint8_t option, std::vector<uint8_t>& out);
 
@@ -84,6 +99,9 @@ class TelnetCodec {
     bool subOverflow_ = false;
     ComPort comPort_ = ComPort::Unanswered;
     uint32_t serverBaudRate_ = 0;
+    int baudRateAnswersDue_ = 0;
+    int answers_ = 0; // negotiation answers given on this connection
+    bool flooded_ = false;
 };
 
 } // namespace kvor::link

@@ -1,10 +1,10 @@
-// The network link through a real serial device server: ser2net serves the
+// The network link through real serial device servers: ser2net serves the
 // simulated sensor's pseudo-terminal on 127.0.0.1, raw and by Telnet with
-// COM port control (RFC 2217). The headless commands as a script runs them,
-// and the connection dialog's TCP kind in the real program. The sensor
-// checks the line's rate (baud-check): it hears nothing at a rate other than
-// its own, so a command that works proves the rate that reached the
-// pseudo-terminal.
+// COM port control (RFC 2217), and pyserial's RFC 2217 server is a second
+// Telnet peer. The headless commands as a script runs them, and the
+// connection dialog's TCP kind in the real program. The sensor checks the
+// line's rate (baud-check): it hears nothing at a rate other than its own,
+// so a command that works proves the rate that reached the pseudo-terminal.
 #include "support/headless_run.h"
 #include "support/program_fixture.h"
 
@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <termios.h>
 #include <unistd.h>
@@ -96,6 +97,50 @@ class Ser2net {
     }
 
     const quint16 raw, rfc2217;
+    std::string error; // not empty: no server to test with
+
+  private:
+    QProcess process_;
+};
+
+// pyserial's RFC 2217 server (tests/support/rfc2217_server.py on Debian's
+// python3-serial) for the pseudo-terminal. Its line keeps the rate the last
+// client set.
+class PyserialServer {
+  public:
+    explicit PyserialServer(const std::string& pty) {
+        const QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+        const std::filesystem::path script =
+            std::filesystem::path(KVOR_TEST_SUPPORT) / "rfc2217_server.py";
+        if (python.isEmpty()) {
+            error = "/usr/bin/python3 is not installed";
+            return;
+        }
+        process_.start(python,
+                       {QString::fromStdString(script.string()), QString::fromStdString(pty)});
+        QDeadlineTimer deadline(15000);
+        while (!process_.canReadLine() && process_.state() != QProcess::NotRunning &&
+               !deadline.hasExpired())
+            process_.waitForReadyRead(100);
+        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+        if (line.startsWith("listening on ")) port = line.mid(13).toUShort();
+        if (port == 0) {
+            process_.waitForFinished(1000);
+            error = "pyserial's RFC 2217 server did not start (apt-get install python3-serial; "
+                    "make test installs it): " +
+                    process_.readAllStandardError().toStdString();
+        }
+    }
+    ~PyserialServer() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    QString device() const { return QString("rfc2217://127.0.0.1:%1").arg(port); }
+
+    quint16 port = 0;
     std::string error; // not empty: no server to test with
 
   private:
@@ -204,6 +249,49 @@ TEST_F(NetworkHeadless, BadDevicesAreRefusedWithAReason) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
+    }
+}
+
+class PyserialHeadless : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sensor.start()) << "no pseudo-terminal";
+        server = std::make_unique<PyserialServer>(sensor.slavePath());
+        ASSERT_EQ(server->error, "");
+    }
+    void TearDown() override {
+        server.reset();
+        sensor.stop();
+    }
+    Result Run(QStringList args) { return test::RunHeadless(dir.path(), args); }
+
+    QTemporaryDir dir;
+    sim::PtyServer sensor{CheckingRate()};
+    std::unique_ptr<PyserialServer> server;
+};
+
+// The rate change holds on pyserial's line once the command has ended: the
+// program waited for the server to confirm it. The next command at the new
+// rate finds the sensor there.
+TEST_F(PyserialHeadless, BaudRateChangeIsConfirmedBeforeTheCommandEnds) {
+    ASSERT_EQ(Run({"identify", "--device", server->device()}).status, 0);
+    const struct {
+        const char *from, *to;
+        int index;
+        speed_t speed;
+    } changes[] = {
+        {"19200", "57600", 3, B57600},
+        {"57600", "115200", 4, B115200},
+        {"115200", "19200", 1, B19200},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        const Result changed = Run({"baud", c.to, "--baud", c.from, "--device", server->device()});
+        ASSERT_EQ(changed.status, 0) << changed.err;
+        EXPECT_EQ(sensor.baudIndex(), c.index);
+        EXPECT_EQ(PtySpeed(sensor.slavePath()), c.speed) << "the server's line";
+        const Result id = Run({"identify", "--baud", c.to, "--device", server->device()});
+        EXPECT_EQ(id.status, 0) << id.err;
     }
 }
 

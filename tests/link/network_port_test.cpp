@@ -2,8 +2,10 @@
 // process (a QTcpServer): the simulated sensor behind raw TCP and RFC 2217,
 // and servers that go wrong: silent, refusing the COM port option, closing
 // in the middle of a frame, mixing Telnet commands and 0xFF into the data,
-// answering a byte at a time. The link's texts are those of a serial port;
-// nothing hangs and no byte of a frame is lost or added.
+// answering a byte at a time, not confirming the rate. The link's texts are
+// those of a serial port; nothing hangs and no byte of a frame is lost or
+// added. Servers that stop reading (and flood) run on a thread of their own:
+// what the port holds for them stays small.
 #include "core/frames.h"
 #include "link/network_port.h"
 #include "link/qt_event_loop.h"
@@ -13,6 +15,7 @@
 #include "protocol/identification.h"
 #include "protocol/session.h"
 #include "sim/sensor_model.h"
+#include "support/qt_wait.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -20,10 +23,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -35,7 +43,9 @@ using Bytes = std::vector<uint8_t>;
 
 // A serial device server with the simulated sensor behind it. It takes the
 // Telnet layer off what the client sends by a decoder of its own (not the
-// program's) and keeps the data and the COM port subnegotiations it got.
+// program's), keeps the data and the COM port subnegotiations it got, and
+// answers these as RFC 2217 servers do: the value it set, with the command
+// + 100.
 class FakeDeviceServer {
   public:
     enum class Telnet { None, Accept, Refuse, Silent };
@@ -45,6 +55,8 @@ class FakeDeviceServer {
         bool byteAtATime = false; // every byte of a reply in a write of its own
         bool telnetNoise = false; // Telnet commands between the bytes of a reply
         int closeAfterBytes = -1; // the connection ends after this many reply bytes
+        uint32_t cannotSet = 0;   // a rate the line cannot take: it keeps its own
+        uint32_t ignores = 0;     // a SET-BAUDRATE to this rate goes unanswered
     };
 
     explicit FakeDeviceServer(Options options) : o_(options) {
@@ -116,8 +128,10 @@ class FakeDeviceServer {
                     sub_.push_back(b);
                     in_ = In::Sub;
                 } else {
-                    if (!sub_.empty() && sub_[0] == OPT_COM_PORT)
+                    if (sub_.size() >= 2 && sub_[0] == OPT_COM_PORT) {
                         comPort.emplace_back(sub_.begin() + 1, sub_.end());
+                        answerComPort(comPort.back());
+                    }
                     in_ = In::Data;
                 }
                 break;
@@ -127,6 +141,25 @@ class FakeDeviceServer {
         if (!o_.answer || fresh.empty()) return;
         for (uint8_t b : sensor.respond(fresh)) out_.push_back(b);
         sendSome();
+    }
+
+    void answerComPort(const Bytes& command) {
+        Bytes value(command.begin() + 1, command.end());
+        if (command[0] == SET_BAUDRATE && value.size() == 4) {
+            const uint32_t asked = uint32_t(value[0]) << 24 | uint32_t(value[1]) << 16 |
+                                   uint32_t(value[2]) << 8 | value[3];
+            if (asked == o_.ignores) return;
+            if (asked != o_.cannotSet) rate_ = asked;
+            value = {uint8_t(rate_ >> 24), uint8_t(rate_ >> 16), uint8_t(rate_ >> 8),
+                     uint8_t(rate_)};
+        }
+        Bytes answer = {IAC, SB, OPT_COM_PORT, uint8_t(command[0] + kServerOffset)};
+        for (uint8_t b : value) {
+            answer.push_back(b);
+            if (b == IAC) answer.push_back(IAC);
+        }
+        answer.insert(answer.end(), {IAC, SE});
+        write(answer);
     }
 
     // The reply as the options want it: escaped for Telnet, with noise,
@@ -169,6 +202,7 @@ class FakeDeviceServer {
     In in_ = In::Data;
     uint8_t verb_ = 0;
     Bytes sub_;
+    uint32_t rate_ = 19200; // the line's
 };
 
 // The program's side: a session on the serial link with its default ports.
@@ -177,7 +211,7 @@ struct Client {
     link::SerialLink link;
     protocol::Session session{link, loop};
     int lost = 0;
-    Client() {
+    explicit Client(link::PortFactory ports = {}) : link(std::move(ports)) {
         link.onLost([this] { ++lost; });
     }
     int open(const std::string& device, int baudIndex = 1) {
@@ -195,6 +229,153 @@ template <class Done> void RunUntil(Client& c, Done done) {
 bool Identified(Client& c) {
     return protocol::ConnectSequence(c.session) == protocol::Connected::Identified;
 }
+
+// A server on a thread of its own that stops reading: what it does not read
+// stays in the system's buffers, which take little (a small receive buffer),
+// so what the client sends beyond that waits in the client. Over RFC 2217 it
+// reads the client's opening up to the first SET-BAUDRATE and confirms that
+// rate first. It may flood the client with Telnet negotiation meanwhile,
+// from the start or once told; once told to read again, it counts the data
+// bytes it reads until the client closes.
+class StuckServer {
+  public:
+    static constexpr uint8_t kData = 0x55; // what the tests send: in no Telnet command of theirs
+    struct Options {
+        bool telnet = false; // answers the RFC 2217 opening first
+        bool flood = false;  // sends Telnet requests from the start (else: flood())
+    };
+
+    explicit StuckServer(Options options) : o_(options), flooding_(options.flood) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096;
+        ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small); // the accepted one's
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        const bool up = ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+                        ::listen(listener_, 1) == 0 &&
+                        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+        EXPECT_TRUE(up);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~StuckServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+
+    std::string device() const {
+        return std::string(o_.telnet || o_.flood ? "rfc2217" : "tcp") +
+               "://127.0.0.1:" + std::to_string(port_);
+    }
+    // Telnet requests from now on, for as long as the client takes them.
+    void flood() { flooding_ = true; }
+    void readAgain() { readAgain_ = true; }
+    // After readAgain(): whether the client closed, and the data bytes read.
+    bool readToTheEnd() const { return ended_; }
+    size_t received() const { return received_; }
+
+  private:
+    void serve() {
+        const int fd = accept();
+        if (fd < 0) return;
+        if (!o_.telnet || answerOpening(fd)) goStuck(fd);
+        ::close(fd);
+    }
+
+    int accept() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) return ::accept(listener_, nullptr, nullptr);
+        }
+        return -1;
+    }
+
+    bool answerOpening(int fd) {
+        const Bytes accept = {IAC, DO, OPT_COM_PORT};
+        ::send(fd, accept.data(), accept.size(), MSG_NOSIGNAL);
+        const Bytes setRate = {IAC, SB, OPT_COM_PORT, SET_BAUDRATE};
+        Bytes got;
+        while (!stop_) {
+            const auto at = std::search(got.begin(), got.end(), setRate.begin(), setRate.end());
+            if (got.end() - at >= 8) {
+                const Bytes answer = {IAC,   SB,    OPT_COM_PORT, kServerOffset + SET_BAUDRATE,
+                                      at[4], at[5], at[6],        at[7],
+                                      IAC,   SE};
+                ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+                return true;
+            }
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            uint8_t buffer[256];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) return false;
+            got.insert(got.end(), buffer, buffer + n);
+        }
+        return false;
+    }
+
+    void goStuck(int fd) {
+        // Options switched on and off, requests for options nobody has, and
+        // a subnegotiation of no interest, over and over.
+        Bytes flood;
+        while (flood.size() < 4096) {
+            flood.insert(flood.end(),
+                         {IAC, DO,   OPT_BINARY, IAC, DONT, OPT_BINARY, IAC, WILL, OPT_SGA,
+                          IAC, WONT, OPT_SGA,    IAC, DO,   99,         IAC, WILL, 98,
+                          IAC, SB,   24,         1,   2,    3,          IAC, SE});
+        }
+        while (!stop_ && !readAgain_) {
+            pollfd p{fd, short(flooding_ ? POLLOUT : 0), 0};
+            ::poll(&p, 1, 20);
+            if (p.revents & (POLLERR | POLLHUP)) return; // the client is gone
+            if (flooding_ &&
+                ::send(fd, flood.data(), flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+                errno != EAGAIN)
+                return;
+        }
+        while (!stop_) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            uint8_t buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            received_ += size_t(std::count(buffer, buffer + n, kData));
+        }
+        ended_ = true;
+    }
+
+    const Options o_;
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> flooding_, stop_{false}, readAgain_{false}, ended_{false};
+    std::atomic<size_t> received_{0};
+};
+
+// The process's resident memory from now on: how far its peak rose over
+// what it was at the start (a buffer freed at the end counts too).
+class MemoryWatch {
+  public:
+    MemoryWatch() {
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        start_ = Kb("VmRSS:");
+    }
+    long peakGrowthKb() const { return Kb("VmHWM:") - start_; }
+
+  private:
+    static long Kb(const std::string& field) {
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        long kb = 0;
+        while (status >> key)
+            if (key == field && status >> kb) break;
+        return kb;
+    }
+    long start_ = 0;
+};
 
 // Every frame that reached the sensor is one of the program's: 36 bytes
 // from the sync word on, nothing added, nothing lost.
@@ -393,6 +574,145 @@ TEST(NetworkPort, ReadThresholdHoldsTheNotificationUntilTheBytesAreThere) {
     port->setReadThreshold(1);
     loop.waitForEvents(loop.timer() + 0.05);
     EXPECT_FALSE(seen.empty()) << "lowering the threshold below what waits notifies";
+}
+
+// Over RFC 2217 a rate holds once the server confirms it, at open and at a
+// change on the open connection. Another rate or no answer in time fails
+// with the reason; the link's rate change then fails too: its second try, a
+// new connection at the new rate, meets the same answer.
+TEST(NetworkPort, Rfc2217RateHoldsOnceTheServerConfirmsIt) {
+    using T = FakeDeviceServer::Telnet;
+    const struct {
+        const char* what;
+        FakeDeviceServer::Options server;
+        int result;       // of the link's rate change
+        const char* text; // in the failure text
+    } cases[] = {
+        {"confirmed", {T::Accept}, 0, ""},
+        {"another rate",
+         {T::Accept, true, false, false, -1, 57600},
+         link::PORT_INVALID_PARAMETER,
+         "set its line to 19200 baud instead of 57600 baud"},
+        {"no answer",
+         {T::Accept, true, false, false, -1, 0, 57600},
+         link::PORT_TIMEOUT,
+         "did not confirm the line rate of 57600 baud within 1 s"},
+    };
+    const auto ports = [] { return link::MakeNetworkPort(1000); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDeviceServer server(c.server);
+        auto port = ports();
+        ASSERT_EQ(port->open(server.device(), 19200), 0) << port->failureText();
+        EXPECT_EQ(port->setBaudRate(57600), c.result == 0);
+        EXPECT_NE(port->failureText().find(c.text), std::string::npos) << port->failureText();
+        port->close();
+
+        Client client(ports);
+        ASSERT_EQ(client.open(server.device()), 0) << client.link.failureText();
+        EXPECT_EQ(client.link.changeBaudRate(1, 3), c.result);
+        EXPECT_EQ(client.link.isOpen(), c.result == 0);
+        EXPECT_NE(client.link.failureText().find(c.text), std::string::npos)
+            << client.link.failureText();
+        if (c.result == 0) {
+            EXPECT_TRUE(Identified(client)) << client.session.statusText;
+        }
+    }
+}
+
+// A handler that runs while the port waits for the server's rate may close
+// the link, which destroys the port: the wait ends, and the port's call
+// returns without touching it.
+TEST(NetworkPort, APortDestroyedWhileItWaitsForTheRate) {
+    FakeDeviceServer server({FakeDeviceServer::Telnet::Accept, true, false, false, -1, 0, 57600});
+    std::unique_ptr<link::Port> port = link::MakeNetworkPort(5000);
+    ASSERT_EQ(port->open(server.device(), 19200), 0);
+    QTimer::singleShot(50, [&] { port.reset(); });
+    link::Port* const waiting = port.get();
+    EXPECT_FALSE(waiting->setBaudRate(57600));
+    EXPECT_EQ(port, nullptr);
+}
+
+// A server that does not take what is sent is a lost connection: at once
+// when more than the port holds waits, after the reply time-out when some
+// waits and none is taken. The port holds little meanwhile. Closing gives
+// what waits the time to go out.
+TEST(NetworkPort, AServerThatDoesNotTakeWhatIsSentIsLost) {
+    for (const bool telnet : {false, true}) {
+        SCOPED_TRACE(telnet ? "rfc2217" : "raw");
+        const std::vector<uint8_t> kb(1024, StuckServer::kData);
+        const auto expectLost = [](Client& client) {
+            RunUntil(client, [&] { return client.lost > 0; });
+            EXPECT_EQ(client.lost, 1);
+            EXPECT_FALSE(client.link.isOpen());
+            EXPECT_NE(client.link.failureText().find("does not take what is sent"),
+                      std::string::npos)
+                << client.link.failureText();
+        };
+        // As much as the system and the port take: the write beyond fails.
+        size_t taken = 0;
+        {
+            StuckServer server({telnet});
+            Client client;
+            ASSERT_EQ(client.open(server.device()), 0) << client.link.failureText();
+            const MemoryWatch memory;
+            while (taken < (64u << 20) && client.link.ComWrt(kb.data(), 1024) == 1024)
+                taken += 1024;
+            expectLost(client);
+            EXPECT_LT(taken, 256u * 1024) << "found out late: the system took it all";
+            EXPECT_LT(memory.peakGrowthKb(), 4096) << "KB more after " << taken << " bytes";
+        }
+        // 8 KB less: the system's buffers are full and about half of what
+        // the port takes waits in the port, and nothing moves.
+        ASSERT_GT(taken, 8u * 1024);
+        const size_t some = taken - 8 * 1024;
+        {
+            StuckServer server({telnet});
+            Client client;
+            ASSERT_EQ(client.open(server.device()), 0);
+            for (size_t n = 0; n < some; n += 1024)
+                ASSERT_EQ(client.link.ComWrt(kb.data(), 1024), 1024);
+            expectLost(client);
+        }
+        // The same, and the server reads again while the port closes.
+        {
+            StuckServer server({telnet});
+            Client client;
+            ASSERT_EQ(client.open(server.device()), 0);
+            for (size_t n = 0; n < some; n += 1024)
+                ASSERT_EQ(client.link.ComWrt(kb.data(), 1024), 1024);
+            server.readAgain();
+            client.link.CloseCom();
+            ProcessEventsUntil([&] { return server.readToTheEnd(); }); // the server's thread
+            EXPECT_EQ(server.received(), some) << "bytes lost in the closing";
+        }
+    }
+}
+
+// An RFC 2217 server that floods the negotiation and never reads: the port
+// answers a few requests and then gives up on the server, while opening and
+// once open, and holds little meanwhile.
+TEST(NetworkPort, AServerFloodingTheNegotiationIsCutOff) {
+    for (const bool whileOpening : {true, false}) {
+        SCOPED_TRACE(whileOpening ? "while opening" : "once open");
+        StuckServer server({!whileOpening, whileOpening});
+        Client client;
+        const MemoryWatch memory;
+        const int opened = client.open(server.device());
+        if (whileOpening) {
+            EXPECT_EQ(opened, link::PORT_CANNOT_OPEN);
+        } else {
+            ASSERT_EQ(opened, 0) << client.link.failureText();
+            server.flood();
+            RunUntil(client, [&] { return client.lost > 0; });
+            EXPECT_EQ(client.lost, 1);
+        }
+        EXPECT_FALSE(client.link.isOpen());
+        EXPECT_NE(client.link.failureText().find("floods the Telnet negotiation"),
+                  std::string::npos)
+            << client.link.failureText();
+        EXPECT_LT(memory.peakGrowthKb(), 4096) << "KB more";
+    }
 }
 
 } // namespace

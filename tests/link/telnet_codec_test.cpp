@@ -210,4 +210,79 @@ TEST(TelnetCodec, ACommandEndsAnUnfinishedSubnegotiation) {
     EXPECT_EQ(r.data, Bytes{0x55});
 }
 
+// Each request gets one answer at most, and a connection's negotiation only
+// a few: a server that keeps asking (options switched on and off, options
+// nobody has, whatever the cuts) gets no more than a couple of hundred bytes
+// in all, and the codec says it floods. An ordinary negotiation does not.
+TEST(TelnetCodec, AFloodOfRequestsGetsFewAnswers) {
+    constexpr uint8_t ECHO = 1;
+    const struct {
+        const char* what;
+        Bytes request; // sent over and over
+        bool floods;
+    } cases[] = {
+        {"our binary side on and off", {IAC, DO, OPT_BINARY, IAC, DONT, OPT_BINARY}, true},
+        {"their go-ahead side on and off", {IAC, WILL, OPT_SGA, IAC, WONT, OPT_SGA}, true},
+        {"the COM port on and off", {IAC, DONT, OPT_COM_PORT, IAC, DO, OPT_COM_PORT}, true},
+        {"options nobody has", {IAC, DO, 99, IAC, WILL, 98}, true},
+        {"what is on already", {IAC, DO, OPT_BINARY, IAC, WILL, OPT_BINARY}, false},
+        {"subnegotiations",
+         {IAC, SB, OPT_COM_PORT, 106, 1, IAC, SE, IAC, SB, 24, 1, IAC, SE},
+         false},
+    };
+    for (const auto& c : cases) {
+        for (size_t piece : {size_t(0), size_t(5)}) {
+            SCOPED_TRACE(std::string(c.what) + (piece ? ", in pieces" : ""));
+            Bytes flood;
+            for (int i = 0; i < 10000; ++i)
+                flood.insert(flood.end(), c.request.begin(), c.request.end());
+            TelnetCodec codec;
+            codec.opening();
+            const Received r = Feed(codec, flood, piece);
+            EXPECT_LE(r.replies.size(), 200u);
+            EXPECT_EQ(codec.flooded(), c.floods);
+            EXPECT_EQ(r.data, Bytes{});
+        }
+    }
+    // A server's whole negotiation, offers and refusals included, is no flood.
+    TelnetCodec codec;
+    codec.opening();
+    const Received r = Feed(
+        codec, {IAC,  DO,      OPT_BINARY, IAC, WILL,         OPT_BINARY, IAC,  DO,   OPT_SGA, IAC,
+                WILL, OPT_SGA, IAC,        DO,  OPT_COM_PORT, IAC,        WILL, ECHO, IAC,     DO,
+                24,   IAC,     DO,         31,  IAC,          DO,         32,   IAC,  DO,      39});
+    EXPECT_EQ(r.replies.size(), 5u * 3);
+    EXPECT_FALSE(codec.flooded());
+}
+
+// The server answers every SET-BAUDRATE, in order: a rate request waits
+// until its own answer is in, whatever came before it.
+TEST(TelnetCodec, ARateRequestWaitsForItsOwnAnswer) {
+    const auto answer = [](uint32_t rate) {
+        return Bytes{IAC,
+                     SB,
+                     OPT_COM_PORT,
+                     101,
+                     uint8_t(rate >> 24),
+                     uint8_t(rate >> 16),
+                     uint8_t(rate >> 8),
+                     uint8_t(rate),
+                     IAC,
+                     SE};
+    };
+    TelnetCodec codec;
+    Feed(codec, answer(9600)); // before any request: the server's own
+    EXPECT_FALSE(codec.baudRateAnswerDue());
+    EXPECT_EQ(codec.requestLine(19200), TelnetCodec::lineSettings(19200));
+    EXPECT_TRUE(codec.baudRateAnswerDue());
+    codec.requestLine(57600);
+    Feed(codec, answer(19200), 3);
+    EXPECT_TRUE(codec.baudRateAnswerDue()) << "the answer to the first request only";
+    Feed(codec, {IAC, SB, OPT_COM_PORT, 102, 8, IAC, SE}); // data size: not the rate
+    EXPECT_TRUE(codec.baudRateAnswerDue());
+    Feed(codec, answer(38400), 1);
+    EXPECT_FALSE(codec.baudRateAnswerDue());
+    EXPECT_EQ(codec.serverBaudRate(), 38400u) << "the server's word on the last request";
+}
+
 } // namespace

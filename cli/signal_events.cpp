@@ -1,4 +1,4 @@
-#include "link/signal_events.h"
+#include "cli/signal_events.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace kvor::link {
+namespace kvor::cli {
 
 namespace {
 
@@ -45,4 +45,4 @@ void CatchSignals(std::initializer_list<int> which, std::function<void(int)> han
     for (int signal : which) sigaction(signal, &sa, nullptr);
 }
 
-} // namespace kvor::link
+} // namespace kvor::cli
