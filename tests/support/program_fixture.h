@@ -7,6 +7,7 @@
 #pragma once
 
 #include "support/popups.h"
+#include "support/widgets.h"
 
 #include "app/program.h"
 #include "protocol/connection.h"
@@ -18,7 +19,10 @@
 #include <memory>
 #include <string>
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test, public Widgets {
+  public:
+    QWidget* root() const override { return kvor::ui::PanelWidget(kvor::ui::PANEL); }
+
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());

@@ -36,42 +36,42 @@ std::vector<QString> Labels(QWidget* w) {
 }
 
 struct ReadOut {
-    int panel, control;
+    const char* control;
     const char* caption;
     const char* description;
 };
 
 const ReadOut kReadOuts[] = {
-    {PANEL, MAIN_NUMValue, "Value [pixel]", "Measured value in pixels"},
-    {PANEL, MAIN_NUMValueMm, "Value [mm]", "Measured value in millimetres"},
-    {PANEL, MAIN_NUMLeftEdge, "Left edge", "Left edge in pixels"},
-    {PANEL, MAIN_NUMRightEdge, "Right edge", "Right edge in pixels"},
-    {PANEL, MAIN_NUMTolUpMm, "Tol. + [mm]", "Upper tolerance in millimetres"},
-    {PANEL, MAIN_NUMTolLoMm, "Tol. − [mm]", "Lower tolerance in millimetres"},
-    {PANEL, MAIN_NUMAnalog, "Analog", "Analog output value"},
-    {PANEL, MAIN_NUMMax, "Max", "Maximum value"},
-    {PANEL, MAIN_NUMMin, "Min", "Minimum value"},
-    {PANEL, MAIN_NUMComPort, "COM", "COM port number"},
-    {PANEL, MAIN_LEDOut1, "OUT0", "Output 1 lamp"},
-    {PANEL, MAIN_LEDOut2, "OUT1", "Output 2 lamp"},
-    {PANEL, MAIN_StatusLine, "Status", "Status line"},
-    {RECORDER, REC_TEXTrecfile, "File", "Recorder file"},
-    {RECORDER, REC_TEXTrecstatus, "Status", "Recorder status"},
-    {RECORDER, REC_TEXTstartdate, "Date", "Start date"},
-    {RECORDER, REC_TEXTstarttime, "Time", "Start time"},
-    {RECORDER, REC_NUMcounter, "Samples", "Stored samples"},
-    {RECORDER, REC_NUMdays, "d", "Duration days"},
-    {RECORDER, REC_NUMhours, "h", "Duration hours"},
-    {RECORDER, REC_NUMminutes, "min", "Duration minutes"},
-    {RECORDER, REC_NUMseconds, "s", "Duration seconds"},
-    {CALIB, CALIB_TEXTsensorinfo, "Sensor", "Sensor information"},
-    {POPUP, POPUP_TEXTstatus, "Status", "Connection status"},
+    {"NUMValue", "Value [pixel]", "Measured value in pixels"},
+    {"NUMValueMm", "Value [mm]", "Measured value in millimetres"},
+    {"NUMLeftEdge", "Left edge", "Left edge in pixels"},
+    {"NUMRightEdge", "Right edge", "Right edge in pixels"},
+    {"NUMTolUpMm", "Tol. + [mm]", "Upper tolerance in millimetres"},
+    {"NUMTolLoMm", "Tol. − [mm]", "Lower tolerance in millimetres"},
+    {"NUMAnalog", "Analog", "Analog output value"},
+    {"NUMMax", "Max", "Maximum value"},
+    {"NUMMin", "Min", "Minimum value"},
+    {"NUMComPort", "COM", "COM port number"},
+    {"LEDOut1", "OUT0", "Output 1 lamp"},
+    {"LEDOut2", "OUT1", "Output 2 lamp"},
+    {"StatusLine", "Status", "Status line"},
+    {"TEXTrecfile", "File", "Recorder file"},
+    {"TEXTrecstatus", "Status", "Recorder status"},
+    {"TEXTstartdate", "Date", "Start date"},
+    {"TEXTstarttime", "Time", "Start time"},
+    {"NUMcounter", "Samples", "Stored samples"},
+    {"NUMdays", "d", "Duration days"},
+    {"NUMhours", "h", "Duration hours"},
+    {"NUMminutes", "min", "Duration minutes"},
+    {"NUMseconds", "s", "Duration seconds"},
+    {"TEXTsensorinfo", "Sensor", "Sensor information"},
+    {"TEXTstatus", "Status", "Connection status"},
 };
 
 TEST_F(Accessibility, ReadOutsAreLabelledByTheirCaptionAndDescribed) {
     for (const ReadOut& r : kReadOuts) {
         SCOPED_TRACE(r.description);
-        QWidget* w = CtrlWidget(r.panel, r.control);
+        QWidget* w = Find(r.control);
         EXPECT_TRUE(w->accessibleName().isEmpty()) << "a set name would hide the live value";
         EXPECT_EQ(Labels(w), std::vector<QString>{QString(r.caption)});
         EXPECT_EQ(Accessible(w)->text(QAccessible::Name), QString(r.caption));
@@ -80,19 +80,20 @@ TEST_F(Accessibility, ReadOutsAreLabelledByTheirCaptionAndDescribed) {
 }
 
 TEST_F(Accessibility, AReadOutSaysItsCaptionAndItsValue) {
-    SetCtrlVal(PANEL, MAIN_NUMValue, 1234);
-    SetCtrlVal(PANEL, MAIN_StatusLine, "Line Ok!");
-    for (auto [control, said] : {std::pair{MAIN_NUMValue, "Value [pixel] 1234"},
-                                 std::pair{MAIN_StatusLine, "Status Line Ok!"}}) {
-        QAccessibleInterface* a = Accessible(CtrlWidget(PANEL, control));
+    Put("NUMValue", 1234);
+    Put("StatusLine", "Line Ok!");
+    for (auto [control, said] : {std::pair{"NUMValue", "Value [pixel] 1234"},
+                                 std::pair{"StatusLine", "Status Line Ok!"}}) {
+        QAccessibleInterface* a = Accessible(Find(control));
         EXPECT_EQ(a->text(QAccessible::Name) + " " + a->text(QAccessible::Value), QString(said));
     }
 }
 
 // Read-outs of every panel, by kind: read-only numbers and texts, and lamps.
 TEST_F(Accessibility, EveryReadOutHasACaption) {
-    for (PanelId panel : {PANEL, PARA1, PARA2, RECORDER, CALIB, POPUP}) {
-        for (QWidget* w : PanelWidget(panel)->findChildren<QWidget*>()) {
+    for (const char* panel :
+         {"MainPanel", "Para1Page", "Para2Page", "RecorderPage", "CalibPage", "ConnectionDialog"}) {
+        for (QWidget* w : Find(panel)->findChildren<QWidget*>()) {
             if (qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue; // its inner field
             auto* spin = qobject_cast<QAbstractSpinBox*>(w);
             auto* edit = qobject_cast<QLineEdit*>(w);
@@ -110,8 +111,8 @@ enum class Use { Mouse, Space, Toggle };
 
 struct PageCase {
     const char* what;
-    int button;
-    PanelId page;
+    const char* button;
+    const char* page;
     Use use;
 };
 
@@ -120,21 +121,21 @@ void PrintTo(const PageCase& c, std::ostream* os) { *os << c.what; }
 class PageButtons : public ProgramTest, public ::testing::WithParamInterface<PageCase> {};
 
 struct PageButton {
-    int button;
-    PanelId page;
+    const char* button;
+    const char* page;
 };
-constexpr PageButton kPageButtons[] = {{MAIN_TOGGBTN_Para1, PARA1},
-                                       {MAIN_TOGGBTN_Para2, PARA2},
-                                       {MAIN_TOGGBTN_Recorder, RECORDER},
-                                       {MAIN_TOGGBTN_Calib, CALIB}};
+constexpr PageButton kPageButtons[] = {{"TOGGBTN_Para1", "Para1Page"},
+                                       {"TOGGBTN_Para2", "Para2Page"},
+                                       {"TOGGBTN_Recorder", "RecorderPage"},
+                                       {"TOGGBTN_Calib", "CalibPage"}};
 
 TEST_P(PageButtons, ShowTheirPageAndReleaseTheOthers) {
     const PageCase& c = GetParam();
     views().ShowMainPanel();
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_TOGGBTN_Para2), Qt::LeftButton);
-    ASSERT_TRUE(PanelVisible(PARA2));
+    QTest::mouseClick(Find("TOGGBTN_Para2"), Qt::LeftButton);
+    ASSERT_TRUE(Shown("Para2Page"));
 
-    QWidget* button = CtrlWidget(PANEL, c.button);
+    QWidget* button = Find(c.button);
     switch (c.use) {
     case Use::Mouse: QTest::mouseClick(button, Qt::LeftButton); break;
     case Use::Space: QTest::keyClick(button, Qt::Key_Space); break;
@@ -144,19 +145,20 @@ TEST_P(PageButtons, ShowTheirPageAndReleaseTheOthers) {
     }
     for (const PageButton& p : kPageButtons) {
         SCOPED_TRACE(p.page);
-        EXPECT_EQ(GetCtrlInt(PANEL, p.button), p.button == c.button ? 1 : 0);
-        EXPECT_EQ(PanelVisible(p.page), p.page == c.page);
+        const bool chosen = std::string(p.button) == c.button;
+        EXPECT_EQ(Value(p.button), chosen ? 1 : 0);
+        EXPECT_EQ(Shown(p.page), chosen);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ThreeWays, PageButtons,
-    ::testing::Values(PageCase{"RecorderByMouse", MAIN_TOGGBTN_Recorder, RECORDER, Use::Mouse},
-                      PageCase{"RecorderBySpace", MAIN_TOGGBTN_Recorder, RECORDER, Use::Space},
-                      PageCase{"RecorderByToggle", MAIN_TOGGBTN_Recorder, RECORDER, Use::Toggle},
-                      PageCase{"CalibBySpace", MAIN_TOGGBTN_Calib, CALIB, Use::Space},
-                      PageCase{"ShownPageBySpace", MAIN_TOGGBTN_Para2, PARA2, Use::Space},
-                      PageCase{"ShownPageByToggle", MAIN_TOGGBTN_Para2, PARA2, Use::Toggle}),
+    ::testing::Values(PageCase{"RecorderByMouse", "TOGGBTN_Recorder", "RecorderPage", Use::Mouse},
+                      PageCase{"RecorderBySpace", "TOGGBTN_Recorder", "RecorderPage", Use::Space},
+                      PageCase{"RecorderByToggle", "TOGGBTN_Recorder", "RecorderPage", Use::Toggle},
+                      PageCase{"CalibBySpace", "TOGGBTN_Calib", "CalibPage", Use::Space},
+                      PageCase{"ShownPageBySpace", "TOGGBTN_Para2", "Para2Page", Use::Space},
+                      PageCase{"ShownPageByToggle", "TOGGBTN_Para2", "Para2Page", Use::Toggle}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.what); });
 
 } // namespace

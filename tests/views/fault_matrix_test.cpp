@@ -52,14 +52,10 @@ class FaultMatrix : public MemorySensorTest,
             if (std::string(f.name) == std::get<0>(GetParam())) return f;
         return kFaults[0];
     }
-    std::string status() { return GetCtrlString(PANEL, MAIN_StatusLine); }
-    void Press(int panel, int control) {
-        CallCtrlCallback(panel, control, EVENT_LEFT_CLICK);
-        CallCtrlCallback(panel, control, EVENT_COMMIT);
-    }
+    std::string status() { return Text("StatusLine"); }
     // A press of STOP a while from now, while a loop runs.
     void StopAfter(double seconds) {
-        clock.after(seconds, [this] { Press(PANEL, MAIN_BTNStop); });
+        clock.after(seconds, [this] { Click("BTNStop"); });
     }
     int SampleLines() {
         std::ifstream in(views().paths.recorderFile, std::ios::binary);
@@ -70,13 +66,9 @@ class FaultMatrix : public MemorySensorTest,
         return lines - 7; // the header
     }
     bool AllButtonsUsable() {
-        const std::pair<int, int> buttons[] = {
-            {PANEL, MAIN_BTNRun},           {PANEL, MAIN_BTNVideo},
-            {PANEL, MAIN_BTNGet},           {PANEL, MAIN_BTNSend},
-            {PARA2, PARA2_ButtonTeach},     {RECORDER, REC_CBTNStartRecord},
-            {POPUP, POPUP_CBTNTryToConnect}};
-        for (auto [panel, control] : buttons)
-            if (GetCtrlDimmed(panel, control)) return false;
+        for (const char* button : {"BTNRun", "BTNVideo", "BTNGet", "BTNSend", "ButtonTeach",
+                                   "CBTNStartRecord", "CBTNTryToConnect"})
+            if (Dimmed(button)) return false;
         return true;
     }
 };
@@ -134,7 +126,7 @@ TEST_P(FaultMatrix, OperationEndsWithItsOwnTextAndLeavesTheProgramUsable) {
     StartSensor(config);
     protocol::ConnectSequence(session());
     ASSERT_EQ(session().identity.evaluationFamily, 1);
-    DisplayPanel(PANEL);
+    ShowPanel("MainPanel");
 
     // What the operation needs besides the sensor.
     {
@@ -142,32 +134,35 @@ TEST_P(FaultMatrix, OperationEndsWithItsOwnTextAndLeavesTheProgramUsable) {
         for (int i = 0; i < 2048; ++i) table << i << "\r\n";
     }
     popups.files.push_back({FILE_EXISTING, path("table.dat")});
-    SetCtrlVal(RECORDER, REC_DROPrs232mode, 0);
-    SetCtrlVal(RECORDER, REC_NUMsample, 3);
-    SetCtrlVal(RECORDER, REC_NUMinctime, 0.2);
-    if (op == BAUD) SetCtrlVal(POPUP, POPUP_DROPBaudRate, 4);
+    Put("DROPrs232mode", 0);
+    Put("NUMsample", 3);
+    Put("NUMinctime", 0.2);
+    if (op == BAUD) Put("DROPBaudRate", 4);
 
     line->withModel([&](sim::SensorModel& m) { fault().set(m.faults(), m.framesReceived()); });
     const ParameterStore before = session().params;
     const double start = clock.timer();
 
     switch (op) {
-    case CONNECT: Press(POPUP, POPUP_CBTNTryToConnect); break;
-    case GET: Press(PANEL, MAIN_BTNGet); break;
-    case SEND: Press(PANEL, MAIN_BTNSend); break;
+    case CONNECT: Click("CBTNTryToConnect"); break;
+    case GET: Click("BTNGet"); break;
+    case SEND: Click("BTNSend"); break;
     case RUN:
         StopAfter(2.0);
-        Press(PANEL, MAIN_BTNRun);
+        Click("BTNRun");
         break;
     case VIDEO:
         StopAfter(3.0);
-        Press(PANEL, MAIN_BTNVideo);
+        Click("BTNVideo");
         break;
-    case TEACH: Press(PARA2, PARA2_ButtonTeach); break;
-    case RESET: Press(PANEL, MAIN_ButtonReset); break;
-    case RECORD: Press(RECORDER, REC_CBTNStartRecord); break;
-    case TABLE: Press(CALIB, CALIB_WriteXFLASH); break;
-    case BAUD: Press(POPUP, POPUP_CBTNChangeBaudRate); break;
+    case TEACH: Click("ButtonTeach"); break;
+    case RESET: Click("ButtonReset"); break;
+    case RECORD: Click("CBTNStartRecord"); break;
+    case TABLE: // the calibration lock opened first
+        RightDoubleClick("TEXTcalibrate");
+        Click("WriteXFLASH");
+        break;
+    case BAUD: Click("CBTNChangeBaudRate"); break;
     default: break;
     }
     // Every operation ends, however the sensor behaves: the longest is the
@@ -188,7 +183,7 @@ TEST_P(FaultMatrix, OperationEndsWithItsOwnTextAndLeavesTheProgramUsable) {
             EXPECT_EQ(text, firmware);
         }
         // Dimmed exactly when the connect did not get to the blocks.
-        EXPECT_EQ(GetCtrlDimmed(PANEL, MAIN_BTNGet),
+        EXPECT_EQ(Dimmed("BTNGet"),
                   text == "Timeout-RS-232..." || text == "read error - not sync byte 0xAA!" ||
                       (text == firmware && firmware.compare(0, 8, "K-VOR-MX") != 0));
     } else {
@@ -211,12 +206,12 @@ TEST_P(FaultMatrix, OperationEndsWithItsOwnTextAndLeavesTheProgramUsable) {
         EXPECT_EQ(0, std::memcmp(&before.std1, &session().params.std1, sizeof before.std1));
     }
     if ((op == GET || op == TEACH) && text != SuccessOf(op)) {
-        EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach),
+        EXPECT_EQ(Value("NEDITTeach"),
                   session().params.std0.word[word::TeachValue]);
     }
     // The file holds exactly the samples the page counted.
     if (op == RECORD) {
-        EXPECT_EQ(SampleLines(), GetCtrlInt(RECORDER, REC_NUMcounter));
+        EXPECT_EQ(SampleLines(), Value("NUMcounter"));
     }
 
     // The buttons work: with the sensor healthy again, GET reads both blocks
@@ -224,7 +219,9 @@ TEST_P(FaultMatrix, OperationEndsWithItsOwnTextAndLeavesTheProgramUsable) {
     clock.runUntil(clock.timer() + 2.5);
     if (line->vanished()) return;
     line->withModel([](sim::SensorModel& m) { m.faults() = sim::SimFaults{}; });
-    Press(PANEL, MAIN_BTNGet);
+    // After a connect that failed, GET is dimmed: the user connects again.
+    if (Dimmed("BTNGet")) Click("CBTNTryToConnect");
+    Click("BTNGet");
     EXPECT_EQ(status(), "Parameter-frame received! - Line Ok!");
 }
 

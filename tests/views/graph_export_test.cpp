@@ -45,8 +45,8 @@ class SaveGraph : public ProgramTest {
         for (int i = 0; i < kVideoSamples; ++i)
             session().videoProfile[size_t(i)] = uint16_t(1000 + i);
         session().videoXStep = 4;
-        DisplayPanel(PANEL);
-        DisplayPanel(PARA1);
+        ShowPanel("MainPanel");
+        ShowPanel("Para1Page");
     }
 
   public: // what the screen shows, for the tables of cases
@@ -72,15 +72,14 @@ class SaveGraph : public ProgramTest {
         lines.upperTolerance = 600;
         lines.lowerTolerance = 400;
         lines.teach = 500;
-        SetCtrlVal(PARA2, PARA2_NUMTriggThreshold, 77);
-        CallCtrlCallback(PARA2, PARA2_NUMTriggThreshold, EVENT_VAL_CHANGED);
+        Enter("NUMTriggThreshold", 77);
     }
 
   protected:
     // Presses SAVE GRAPH; the file dialog answers `file`.
     void Save(const std::string& file) {
         popups.files.push_back({QFile::exists(Q(file)) ? FILE_EXISTING : FILE_NEW, file});
-        QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNSaveGraph), Qt::LeftButton);
+        QTest::mouseClick(Find("BTNSaveGraph"), Qt::LeftButton);
     }
     static QString Q(const std::string& s) { return QString::fromStdString(s); }
     static QByteArray Read(const std::string& file) {
@@ -92,7 +91,7 @@ class SaveGraph : public ProgramTest {
         if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
         return lines;
     }
-    std::string Status() { return GetCtrlString(PANEL, MAIN_StatusLine); }
+    std::string Status() { return Text("StatusLine"); }
     QStringList Files() { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 };
 
@@ -132,7 +131,7 @@ TEST_F(SaveGraph, PngHasTheGraphsSizeAndShowsItsTraces) {
     Save(path("roll.png"));
     QImage image;
     ASSERT_TRUE(image.loadFromData(Read(path("roll.png")), "PNG"));
-    EXPECT_EQ(image.size(), CtrlWidget(PANEL, MAIN_GRAPHRaw)->size());
+    EXPECT_EQ(image.size(), Find("GRAPHRaw")->size());
     int red = 0, green = 0; // the measured value; the tolerance band
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -199,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SaveGraph, DialogStartsInTheRecorderFilesFolderAndOffersEveryFormat) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("series"));
     views().paths.recorderFile = path("series/LINE-3.DAT");
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNSaveGraph), Qt::LeftButton);
+    QTest::mouseClick(Find("BTNSaveGraph"), Qt::LeftButton);
     ASSERT_EQ(popups.fileRequests.size(), 1u);
     const FileSelectRequest& r = popups.fileRequests[0];
     EXPECT_EQ(QDir(Q(r.folder)), QDir(dir.filePath("series")));
@@ -212,8 +211,8 @@ TEST_F(SaveGraph, DialogStartsInTheRecorderFilesFolderAndOffersEveryFormat) {
 // cancelled or the replacing of an existing file declined.
 TEST_F(SaveGraph, CancelledOrDeclinedWritesNothing) {
     RunSamples();
-    SetCtrlVal(PANEL, MAIN_StatusLine, "before");
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNSaveGraph), Qt::LeftButton); // cancelled
+    Put("StatusLine", "before");
+    QTest::mouseClick(Find("BTNSaveGraph"), Qt::LeftButton); // cancelled
     EXPECT_TRUE(Files().isEmpty());
 
     QFile old(dir.filePath("old.csv"));
@@ -244,7 +243,7 @@ TEST_F(SaveGraph, FileThatCannotBeWrittenSaysSo) {
     for (const char* name :
          {"no-such-folder/g.csv", "no-such-folder/g.png", "a-file/g.pdf", "read-only.png"}) {
         SCOPED_TRACE(name);
-        SetCtrlVal(PANEL, MAIN_StatusLine, "");
+        Put("StatusLine", "");
         Save(path(name));
         EXPECT_EQ(Status(), views::kGraphWriteFailedText);
     }
@@ -255,10 +254,10 @@ TEST_F(SaveGraph, FileThatCannotBeWrittenSaysSo) {
 // --- The button ------------------------------------------------------------
 
 TEST_F(SaveGraph, CtrlSPressesTheButtonWhereverTheFocusIs) {
-    QWidget* window = PanelWidget(PANEL);
+    QWidget* window = Find("MainPanel");
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    SetActiveCtrl(PARA1, PARA1_NEDITToleranceUP);
+    Find("NEDITToleranceUP")->setFocus();
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
@@ -267,20 +266,20 @@ TEST_F(SaveGraph, CtrlSPressesTheButtonWhereverTheFocusIs) {
 }
 
 TEST_F(SaveGraph, RightClickShowsTheHelpInsideThePanel) {
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNSaveGraph), Qt::RightButton);
+    QTest::mouseClick(Find("BTNSaveGraph"), Qt::RightButton);
     EXPECT_TRUE(popups.fileRequests.empty());
-    ASSERT_TRUE(GetCtrlVisible(PANEL, MAIN_HelpText1));
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_HelpText1).rfind("SAVE-GRAPH-BUTTON:\n", 0), 0u);
-    const QRect box = CtrlWidget(PANEL, MAIN_HelpText1)->geometry();
-    EXPECT_TRUE(PanelWidget(PANEL)->rect().contains(box)) << "not cut off at the edge";
+    ASSERT_TRUE(Shown("HelpText1"));
+    EXPECT_EQ(Text("HelpText1").rfind("SAVE-GRAPH-BUTTON:\n", 0), 0u);
+    const QRect box = Find("HelpText1")->geometry();
+    EXPECT_TRUE(Find("MainPanel")->rect().contains(box)) << "not cut off at the edge";
 }
 
 // The button has a place of its own on the main panel.
 TEST_F(SaveGraph, ButtonCoversNoOtherControl) {
-    QWidget* button = CtrlWidget(PANEL, MAIN_BTNSaveGraph);
-    const std::vector<QWidget*> transient = {CtrlWidget(PANEL, MAIN_HelpText1),
-                                             CtrlWidget(PANEL, MAIN_HelpText2), PanelWidget(POPUP)};
-    for (QWidget* w : PanelWidget(PANEL)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QWidget* button = Find("BTNSaveGraph");
+    const std::vector<QWidget*> transient = {Find("HelpText1"),
+                                             Find("HelpText2"), Find("ConnectionDialog")};
+    for (QWidget* w : Find("MainPanel")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w == button || std::find(transient.begin(), transient.end(), w) != transient.end())
             continue;
         EXPECT_FALSE(w->geometry().intersects(button->geometry())) << w->objectName().toStdString();

@@ -34,7 +34,7 @@ class Display : public ProgramTest {
     SensorIdentity& identity() { return session().identity; }
     ParameterStore& params() { return session().params; }
     LiveValues& live() { return session().live; }
-    GraphWidget* bar() { return Graph(PANEL, MAIN_GRAPHBar); }
+    GraphWidget* bar() { return GraphOf("GRAPHBar"); }
     double Cursor(int n) {
         double x = -1, y = -1;
         bar()->cursorPosition(n, &x, &y);
@@ -106,16 +106,16 @@ TEST_F(Display, ToleranceColourOfBothLayouts) {
     params().std0.word[word::LowerTolerance] = 50; // lower limit -30: only the upper one can fail
     live().measValue = 0;
     views().live.PlotVIDEOBarGraphV303();
-    EXPECT_EQ(GetCtrlBgColor(PANEL, MAIN_NUMValue), 0x008000u);
+    EXPECT_EQ(Background("NUMValue"), 0x008000u);
     live().measValue = 71;
     views().live.PlotVIDEOBarGraphV303();
-    EXPECT_EQ(GetCtrlBgColor(PANEL, MAIN_NUMValueMm), 0xFF0000u);
+    EXPECT_EQ(Background("NUMValueMm"), 0xFF0000u);
 
     params().cl0.word[word::TeachValue] = 20;
     params().cl0.word[word::LowerTolerance] = 50;
     live().measValue = 0;
     views().live.PlotVIDEOBarGraphCL();
-    EXPECT_EQ(GetCtrlBgColor(PANEL, MAIN_NUMValue), 0xFF0000u)
+    EXPECT_EQ(Background("NUMValue"), 0xFF0000u)
         << "the CL lower limit is at least 1";
 }
 
@@ -126,20 +126,20 @@ TEST_F(Display, ReadOuts) {
     live().measValueUm = 3000000000u;
     live().outputState = 4;
     params().std0.word[word::PowerMode] = 0;
-    SetCtrlVal(PARA2, PARA2_SLIDEpower, 321);
+    Put("SLIDEpower", 321);
     live().actualPower = 999;
     views().live.PlotVIDEOBarGraphV303();
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMAnalog), -30);
-    EXPECT_DOUBLE_EQ(GetCtrlDouble(PANEL, MAIN_NUMValueMm), 3000000.0) << "unsigned micrometres";
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_LEDOut1), 0);
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_LEDOut2), 0);
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_SLIDEpower), 321) << "power follows only in Power-Mode 1";
+    EXPECT_EQ(Value("NUMAnalog"), -30);
+    EXPECT_DOUBLE_EQ(Number("NUMValueMm"), 3000000.0) << "unsigned micrometres";
+    EXPECT_EQ(Value("LEDOut1"), 0);
+    EXPECT_EQ(Value("LEDOut2"), 0);
+    EXPECT_EQ(Value("SLIDEpower"), 321) << "power follows only in Power-Mode 1";
     live().outputState = 3;
     params().std0.word[word::PowerMode] = 1;
     views().live.PlotVIDEOBarGraphV303();
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_LEDOut1), 1);
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_LEDOut2), 1);
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_SLIDEpower), 999);
+    EXPECT_EQ(Value("LEDOut1"), 1);
+    EXPECT_EQ(Value("LEDOut2"), 1);
+    EXPECT_EQ(Value("SLIDEpower"), 999);
 }
 
 TEST_F(Display, HardwareModeTakesTheSensorsTolerance) {
@@ -147,19 +147,19 @@ TEST_F(Display, HardwareModeTakesTheSensorsTolerance) {
     live().hwTolerance = 10;
     live().measValue = 511;
     views().live.PlotVIDEOBarGraphV303();
-    EXPECT_EQ(GetCtrlBgColor(PANEL, MAIN_NUMValue), 0xFF0000u);
-    EXPECT_DOUBLE_EQ(GetCtrlDouble(PANEL, MAIN_NUMTolUpMm), 0.01);
+    EXPECT_EQ(Background("NUMValue"), 0xFF0000u);
+    EXPECT_DOUBLE_EQ(Number("NUMTolUpMm"), 0.01);
 }
 
 TEST_F(Display, DataGraphDrawsTheProfileAndTheFourLines) {
     params().lines.triggerThreshold = 77;
     views().profiles.PlotDATACurve();
-    GraphWidget* g = Graph(PANEL, MAIN_GRAPHData);
+    GraphWidget* g = GraphOf("GRAPHData");
     ASSERT_EQ(g->curveCount(), 5);
     EXPECT_EQ(g->curveColor(1), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(g->curveData(1)[10].y(), 77);
     views().profiles.PlotVIDEOCurve();
-    EXPECT_EQ(Graph(PANEL, MAIN_GRAPHVideo)->curveCount(), 2);
+    EXPECT_EQ(GraphOf("GRAPHVideo")->curveCount(), 2);
 }
 
 // The roll graph: newest sample last in the history, band, zoom and colours.
@@ -168,12 +168,12 @@ class Roll : public Display {
   protected:
     void SetUp() override {
         Display::SetUp();
-        SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 1);
+        Put("TOGGButtonZoom", 1);
     }
     const double* History() { return views().roll.RollHistory().data(); }
     const double* Newest() { return History() + 6 * 99; }
     void YRange(double* lo, double* hi) {
-        Graph(PANEL, MAIN_GRAPHRaw)->axisRange(GraphWidget::LeftYAxis, lo, hi);
+        GraphOf("GRAPHRaw")->axisRange(GraphWidget::LeftYAxis, lo, hi);
     }
 };
 
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZoomWindow,
                                            ZoomCase{300, 500, 1, 1023}));
 
 TEST_F(Roll, ZoomOffShowsTheWholeLine) {
-    SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 0);
+    Put("TOGGButtonZoom", 0);
     views().roll.PlotRAWGraphV303();
     double lo, hi;
     YRange(&lo, &hi);
@@ -224,7 +224,7 @@ TEST_F(Roll, SampleHoldsBandTeachValueAndAnalogTraces) {
     EXPECT_EQ(Newest()[3], 1023);
     EXPECT_EQ(Newest()[4], 1) << "minimum at the line's end draws at 1";
     EXPECT_EQ(Newest()[5], 1023);
-    EXPECT_EQ(GetCtrlBgColor(PANEL, MAIN_NUMValue), 0x008000u) << "a value on the limit is inside";
+    EXPECT_EQ(Background("NUMValue"), 0x008000u) << "a value on the limit is inside";
 
     params().std0.word[word::AnalogOutMode] = 7;
     views().roll.PlotRAWGraphV303();
@@ -242,7 +242,7 @@ TEST_F(Roll, HistoryCarriesOnAndShowsOnTheChart) {
     EXPECT_EQ(History()[3], 50);
     // The chart holds exactly the history: samples 50 to 149, no older one
     // left over in the screen's extra point.
-    const QVector<double> trace = Graph(PANEL, MAIN_GRAPHRaw)->stripTrace(4);
+    const QVector<double> trace = GraphOf("GRAPHRaw")->stripTrace(4);
     ASSERT_EQ(trace.size(), 100);
     EXPECT_EQ(trace.front(), 50);
     EXPECT_EQ(trace.back(), 149);

@@ -20,11 +20,10 @@ const char* const kRunText = "RUN-BUTTON:\nStart the continuosly serial RS232-da
 const char* const kStopText =
     "STOP-BUTTON:\nStops the serial RS232-data-transfer\nbetween PC and K-VOR sensor.";
 
-struct Box {
-    int panel, control;
-};
-constexpr Box kBox1{PANEL, MAIN_HelpText1}, kBox2{PANEL, MAIN_HelpText2},
-    kBox3{POPUP, POPUP_HelpText3};
+// The three help boxes: 1 and 2 on the main panel, 3 on the dialog.
+constexpr const char* kBox1 = "HelpText1";
+constexpr const char* kBox2 = "HelpText2";
+constexpr const char* kBox3 = "HelpText3";
 
 // The program places the pages at (105, 8) and the dialog at (278, 336) as it
 // loads them.
@@ -34,59 +33,65 @@ class Help : public ProgramTest {
         ProgramTest::SetUp();
         program->SetDefaults();
         views::PreparePanels(session());
-        DisplayPanel(PANEL);
-        DisplayPanel(PARA1);
+        ShowPanel("MainPanel");
+        ShowPanel("Para1Page");
     }
-    void rightClick(int panel, int control) {
-        QTest::mouseClick(CtrlWidget(panel, control), Qt::RightButton);
+    void rightClick(const char* control) { RightClick(control); }
+    bool visible(const char* box) { return Shown(box); }
+    std::string text(const char* box) { return Text(box); }
+    std::pair<int, int> leftTop(const char* box) {
+        const QRect r = Rect(box);
+        return {r.left(), r.top()};
     }
-    static bool visible(Box b) { return GetCtrlVisible(b.panel, b.control); }
-    static std::string text(Box b) { return GetCtrlString(b.panel, b.control); }
-    static std::pair<int, int> leftTop(Box b) {
-        const CtrlRect r = GetCtrlBoundingRect(b.panel, b.control);
-        return {r.left, r.top};
+    // Where a control's page lies on the main panel; (0, 0) for a control
+    // on the panel of its help box.
+    QPoint PageOffset(const char* control, const char* box) {
+        QWidget* form = Find(control)->parentWidget();
+        while (form->parentWidget() && form->parentWidget() != Find("MainPanel"))
+            form = form->parentWidget();
+        return form->parentWidget() && Find(box)->parentWidget() != form ? form->pos() : QPoint();
     }
 };
 
 TEST_F(Help, SameControlTwiceOpensThenCloses) {
-    rightClick(PANEL, MAIN_BTNRun);
+    rightClick("BTNRun");
     EXPECT_TRUE(visible(kBox1));
     EXPECT_EQ(text(kBox1), kRunText);
-    rightClick(PANEL, MAIN_BTNRun);
+    rightClick("BTNRun");
     EXPECT_FALSE(visible(kBox1));
 }
 
 TEST_F(Help, ASecondControlClosesTheBoxWithItsTextThenOpensItBesideIt) {
-    rightClick(PANEL, MAIN_BTNRun);
-    rightClick(PANEL, MAIN_BTNStop);
+    rightClick("BTNRun");
+    rightClick("BTNStop");
     EXPECT_FALSE(visible(kBox1));
     EXPECT_EQ(text(kBox1), kStopText);
 
-    rightClick(PANEL, MAIN_BTNStop);
+    rightClick("BTNStop");
     EXPECT_TRUE(visible(kBox1));
     EXPECT_EQ(text(kBox1), kStopText);
-    const CtrlRect stop = GetCtrlBoundingRect(PANEL, MAIN_BTNStop);
-    EXPECT_EQ(leftTop(kBox1), std::make_pair(stop.left + stop.width + 10, stop.top - 10));
+    const QRect stop = Rect("BTNStop");
+    EXPECT_EQ(leftTop(kBox1), std::make_pair(stop.left() + stop.width() + 10, stop.top() - 10));
 }
 
 TEST_F(Help, LeftOrRightClickOnAnOpenBoxClosesIt) {
     const struct {
-        int panel, control;
-        Box box;
+        const char* control;
+        const char* box;
         Qt::MouseButton button;
     } cases[] = {
-        {PANEL, MAIN_BTNRun, kBox1, Qt::LeftButton},
-        {PANEL, MAIN_BTNRun, kBox1, Qt::RightButton},
-        {PARA1, PARA1_DROPaverage, kBox2, Qt::LeftButton},
-        {PARA1, PARA1_DROPaverage, kBox2, Qt::RightButton},
-        {POPUP, POPUP_CBTNTryToConnect, kBox3, Qt::LeftButton},
-        {POPUP, POPUP_CBTNTryToConnect, kBox3, Qt::RightButton},
+        {"BTNRun", kBox1, Qt::LeftButton},
+        {"BTNRun", kBox1, Qt::RightButton},
+        {"DROPaverage", kBox2, Qt::LeftButton},
+        {"DROPaverage", kBox2, Qt::RightButton},
+        {"CBTNTryToConnect", kBox3, Qt::LeftButton},
+        {"CBTNTryToConnect", kBox3, Qt::RightButton},
     };
-    DisplayPanel(POPUP);
+    ShowPanel("ConnectionDialog");
     for (const auto& c : cases) {
-        CallCtrlCallback(c.panel, c.control, EVENT_RIGHT_CLICK);
+        RightClick(c.control);
         ASSERT_TRUE(visible(c.box)) << c.control;
-        auto* edit = qobject_cast<QPlainTextEdit*>(CtrlWidget(c.box.panel, c.box.control));
+        auto* edit = Find<QPlainTextEdit>(c.box);
         QTest::mouseClick(edit->viewport(), c.button);
         EXPECT_FALSE(visible(c.box)) << c.control << " " << c.button;
     }
@@ -97,59 +102,60 @@ TEST_F(Help, LeftOrRightClickOnAnOpenBoxClosesIt) {
 TEST_F(Help, BoxesGoBesideTheirReferenceControl) {
     enum Base { L, LW, LmW };
     const struct {
-        int panel, control;
-        Box box;
-        int refControl;
+        const char* control;
+        const char* box;
+        const char* refControl;
         Base base;
         int dx, dy;
     } cases[] = {
-        {PANEL, MAIN_BTNRun, kBox1, MAIN_BTNRun, LW, 10, -10},
-        {PANEL, MAIN_BTNSend, kBox1, MAIN_BTNSend, LW, 20, -20},
-        {PANEL, MAIN_TOGGBTNConnect, kBox1, MAIN_TOGGBTNConnect, LW, 10, -35},
-        {PANEL, MAIN_NEDITEdgeLeft, kBox1, MAIN_NEDITEdgeLeft, LW, 10, -20},
-        {PANEL, MAIN_NEDITEdgeRight, kBox1, MAIN_NEDITEdgeRight, LmW, -100, -20},
-        {PARA1, PARA1_DROPaverage, kBox2, PARA1_DROPaverage, LW, 20, -10},
-        {PARA2, PARA2_SLIDEpower, kBox1, PARA2_SLIDEpower, LW, 170, -10},
-        {PARA2, PARA2_NUMTriggThreshold, kBox1, PARA2_SLIDEVideoThreshold, LW, 30, -10},
-        {PARA2, PARA2_ButtonTeach, kBox1, PARA2_ButtonTeach, L, 90, -10},
-        {PARA2, PARA2_NEDITTeach, kBox1, PARA2_NEDITTeach, L, 250, -10},
-        {CALIB, CALIB_BINSWopmode, kBox1, CALIB_BINSWopmode, LW, 160, -10},
-        {POPUP, POPUP_CBTNDiscardComSetting, kBox3, POPUP_CBTNDiscardComSetting, L, -200, -65},
+        {"BTNRun", kBox1, "BTNRun", LW, 10, -10},
+        {"BTNSend", kBox1, "BTNSend", LW, 20, -20},
+        {"TOGGBTNConnect", kBox1, "TOGGBTNConnect", LW, 10, -35},
+        {"NEDITEdgeLeft", kBox1, "NEDITEdgeLeft", LW, 10, -20},
+        {"NEDITEdgeRight", kBox1, "NEDITEdgeRight", LmW, -100, -20},
+        {"DROPaverage", kBox2, "DROPaverage", LW, 20, -10},
+        {"SLIDEpower", kBox1, "SLIDEpower", LW, 170, -10},
+        {"NUMTriggThreshold", kBox1, "SLIDEVideoThreshold", LW, 30, -10},
+        {"ButtonTeach", kBox1, "ButtonTeach", L, 90, -10},
+        {"NEDITTeach", kBox1, "NEDITTeach", L, 250, -10},
+        {"BINSWopmode", kBox1, "BINSWopmode", LW, 160, -10},
+        {"CBTNDiscardComSetting", kBox3, "CBTNDiscardComSetting", L, -200, -65},
     };
     for (const auto& c : cases) {
-        const CtrlRect r = GetCtrlBoundingRect(c.panel, c.refControl);
-        int pageTop = 0, pageLeft = 0;
-        if (c.panel != c.box.panel) GetPanelPos(c.panel, &pageTop, &pageLeft);
-        const int base = c.base == L ? r.left : c.base == LW ? r.left + r.width : r.left - r.width;
-        CallCtrlCallback(c.panel, c.control, EVENT_RIGHT_CLICK);
+        const QRect r = Rect(c.refControl);
+        const QPoint page = PageOffset(c.control, c.box);
+        const int base = c.base == L    ? r.left()
+                         : c.base == LW ? r.left() + r.width()
+                                        : r.left() - r.width();
+        RightClick(c.control);
         EXPECT_TRUE(visible(c.box)) << c.control;
-        EXPECT_EQ(leftTop(c.box), std::make_pair(pageLeft + base + c.dx, pageTop + r.top + c.dy))
-            << "panel " << c.panel << " control " << c.control;
-        CallCtrlCallback(c.panel, c.control, EVENT_RIGHT_CLICK); // close again
+        EXPECT_EQ(leftTop(c.box), std::make_pair(page.x() + base + c.dx, page.y() + r.top() + c.dy))
+            << "control " << c.control;
+        RightClick(c.control); // close again
         EXPECT_FALSE(visible(c.box));
     }
     // Only the evaluation end field opens box 1 starting left of itself.
-    CallCtrlCallback(PANEL, MAIN_NEDITEdgeRight, EVENT_RIGHT_CLICK);
-    EXPECT_LT(leftTop(kBox1).first, GetCtrlBoundingRect(PANEL, MAIN_NEDITEdgeRight).left);
+    RightClick("NEDITEdgeRight");
+    EXPECT_LT(leftTop(kBox1).first, Rect("NEDITEdgeRight").left());
 }
 
 TEST_F(Help, TheThreeGraphsPlaceBox2BesideTheRollGraph) {
     // Let the video graph lie elsewhere to tell the rectangles apart.
-    SetCtrlPos(PANEL, MAIN_GRAPHVideo, 300, 500);
-    SetCtrlVisible(PANEL, MAIN_GRAPHRaw, false);
-    SetCtrlVisible(PANEL, MAIN_GRAPHVideo, true);
-    const CtrlRect roll = GetCtrlBoundingRect(PANEL, MAIN_GRAPHRaw);
-    const auto expected = std::make_pair(roll.left + 80, roll.top + 40);
+    Find("GRAPHVideo")->move(500, 300);
+    Find("GRAPHRaw")->hide();
+    Find("GRAPHVideo")->show();
+    const QRect roll = Rect("GRAPHRaw");
+    const auto expected = std::make_pair(roll.left() + 80, roll.top() + 40);
 
-    rightClick(PANEL, MAIN_GRAPHVideo);
+    rightClick("GRAPHVideo");
     EXPECT_TRUE(visible(kBox2));
     EXPECT_EQ(leftTop(kBox2), expected);
     EXPECT_EQ(text(kBox2).rfind("VIDEO-GRAPH-WINDOW:\n", 0), 0u);
     EXPECT_FALSE(visible(kBox1));
 
-    for (int graph : {MAIN_GRAPHData, MAIN_GRAPHRaw}) {
-        CallCtrlCallback(PANEL, graph, EVENT_RIGHT_CLICK); // closes with the new text
-        CallCtrlCallback(PANEL, graph, EVENT_RIGHT_CLICK);
+    for (const char* graph : {"GRAPHData", "GRAPHRaw"}) {
+        RightClick(graph); // closes with the new text
+        RightClick(graph);
         EXPECT_TRUE(visible(kBox2)) << graph;
         EXPECT_EQ(leftTop(kBox2), expected) << graph;
     }
@@ -168,19 +174,19 @@ TEST_F(Help, LowerToleranceTextFollowsTheFirmwareVersion) {
     };
     for (const auto& c : cases) {
         session().identity.firmwareVersion = uint16_t(c.firmware);
-        rightClick(PARA1, PARA1_NEDITToleranceLO);
+        rightClick("NEDITToleranceLO");
         EXPECT_TRUE(visible(kBox1));
         EXPECT_EQ(text(kBox1), c.text) << c.firmware;
-        rightClick(PARA1, PARA1_NEDITToleranceLO);
+        rightClick("NEDITToleranceLO");
     }
 }
 
 TEST_F(Help, ControlsWithoutHelpLeaveTheBoxesAlone) {
-    DisplayPanel(CALIB);
-    rightClick(CALIB, CALIB_TEXTcalibrate);
-    rightClick(PANEL, MAIN_StatusLine);
-    rightClick(PARA1, PARA1_DROPevalmode); // has help: box 1 opens
-    rightClick(CALIB, CALIB_TEXTcalibrate);
+    ShowPanel("CalibPage");
+    rightClick("TEXTcalibrate");
+    rightClick("StatusLine");
+    rightClick("DROPevalmode"); // has help: box 1 opens
+    rightClick("TEXTcalibrate");
     EXPECT_TRUE(visible(kBox1));
     EXPECT_FALSE(visible(kBox2));
     EXPECT_FALSE(visible(kBox3));
@@ -190,28 +196,29 @@ TEST_F(Help, ControlsWithoutHelpLeaveTheBoxesAlone) {
 // text without scrolling, also with a desktop font larger than the layout's.
 TEST_F(Help, OpenBoxIsInFrontAndShowsItsWholeText) {
     const struct {
-        int panel, control;
-        Box box;
+        const char* control;
+        const char* box;
+        bool onPara2 = false;
     } cases[] = {
-        {PARA1, PARA1_DROPhardware, kBox1},     {PARA1, PARA1_DROPaverage, kBox2},
-        {PANEL, MAIN_GRAPHRaw, kBox2},          {PARA2, PARA2_DROPpowermode, kBox1},
-        {POPUP, POPUP_CBTNTryToConnect, kBox3},
+        {"DROPhardware", kBox1},          {"DROPaverage", kBox2},
+        {"GRAPHRaw", kBox2},              {"DROPpowermode", kBox1, true},
+        {"CBTNTryToConnect", kBox3},
     };
-    DisplayPanel(POPUP);
+    ShowPanel("ConnectionDialog");
     for (const auto& c : cases) {
-        if (c.panel == PARA2) DisplayPanel(PARA2);
-        QWidget* box = CtrlWidget(c.box.panel, c.box.control);
+        if (c.onPara2) ShowPanel("Para2Page");
+        QWidget* box = Find(c.box);
         QFont large = box->font();
         large.setPixelSize(20);
         box->setFont(large);
-        CallCtrlCallback(c.panel, c.control, EVENT_RIGHT_CLICK);
+        RightClick(c.control);
         QApplication::processEvents();
         auto* edit = qobject_cast<QPlainTextEdit*>(box);
         const QPoint centre = edit->geometry().center();
-        QWidget* top = PanelWidget(c.box.panel)->childAt(centre);
+        QWidget* top = edit->parentWidget()->childAt(centre);
         EXPECT_TRUE(top == edit || edit->isAncestorOf(top)) << c.control;
         EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << c.control;
-        CallCtrlCallback(c.panel, c.control, EVENT_RIGHT_CLICK);
+        RightClick(c.control);
     }
 }
 

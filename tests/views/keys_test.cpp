@@ -25,7 +25,7 @@ enum class Input { Mouse, Space };
 
 struct KeyCase {
     const char* what;
-    int button;
+    const char* button;
     Input input;
     bool rs232ModeTwo;
     std::vector<uint16_t> commands; // written by the press, in order
@@ -39,9 +39,9 @@ TEST_P(Keys, DummyFrameComesFromTheRightPress) {
     const KeyCase& c = GetParam();
     StartScripted([](const sim::Frame&) { return std::vector<sim::Output>{}; }); // never answers
     session().params.std1.word[word::Rs232Mode] = c.rs232ModeTwo ? 2 : 0;
-    DisplayPanel(PANEL);
+    ShowPanel("MainPanel");
     const size_t before = Commands().size();
-    QWidget* button = CtrlWidget(PANEL, c.button);
+    QWidget* button = Find(c.button);
     if (c.input == Input::Mouse)
         QTest::mouseClick(button, Qt::LeftButton);
     else
@@ -53,11 +53,11 @@ TEST_P(Keys, DummyFrameComesFromTheRightPress) {
 INSTANTIATE_TEST_SUITE_P(
     RunAndStop, Keys,
     ::testing::Values(
-        KeyCase{"RunByMouse", MAIN_BTNRun, Input::Mouse, false, {CMD_DUMMY, CMD_MEASURE}},
-        KeyCase{"RunBySpace", MAIN_BTNRun, Input::Space, false, {CMD_MEASURE}},
-        KeyCase{"StopByMouseInModeTwo", MAIN_BTNStop, Input::Mouse, true, {CMD_DUMMY}},
-        KeyCase{"StopBySpaceInModeTwo", MAIN_BTNStop, Input::Space, true, {CMD_DUMMY}},
-        KeyCase{"StopBySpace", MAIN_BTNStop, Input::Space, false, {}}),
+        KeyCase{"RunByMouse", "BTNRun", Input::Mouse, false, {CMD_DUMMY, CMD_MEASURE}},
+        KeyCase{"RunBySpace", "BTNRun", Input::Space, false, {CMD_MEASURE}},
+        KeyCase{"StopByMouseInModeTwo", "BTNStop", Input::Mouse, true, {CMD_DUMMY}},
+        KeyCase{"StopBySpaceInModeTwo", "BTNStop", Input::Space, true, {CMD_DUMMY}},
+        KeyCase{"StopBySpace", "BTNStop", Input::Space, false, {}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -42,7 +42,7 @@ class LineMonitorTest : public MemorySensorTest {
         MemorySensorTest::SetUp();
         program->SetDefaults();
         views::PreparePanels(session());
-        DisplayPanel(PANEL);
+        ShowPanel("MainPanel");
     }
     views::LineMonitor& monitor() { return views().lineMonitor; }
     TrafficModel& model() { return monitor().model(); }
@@ -61,7 +61,7 @@ class LineMonitorTest : public MemorySensorTest {
     }
     // Presses the button as the mouse does.
     void OpenMonitor() {
-        QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNLineMonitor), Qt::LeftButton);
+        QTest::mouseClick(Find("BTNLineMonitor"), Qt::LeftButton);
     }
     static std::string Read(const std::string& file) {
         QFile f(QString::fromStdString(file));
@@ -188,14 +188,14 @@ TEST_F(LineMonitorTest, ATraceThatStopsBeingWritableSaysSoOnce) {
         const rlimit none{1, old.rlim_max};
         ::setrlimit(RLIMIT_FSIZE, &none);
         session().channel.send(dummy);
-        EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), protocol::kTraceFileErrorText);
+        EXPECT_EQ(Text("StatusLine"), protocol::kTraceFileErrorText);
         session().status("RUN");
         session().channel.send(dummy);
         ::setrlimit(RLIMIT_FSIZE, &old);
         ::signal(SIGXFSZ, oldHandler);
     }
     EXPECT_TRUE(program->trace.failed());
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "RUN") << "said once";
+    EXPECT_EQ(Text("StatusLine"), "RUN") << "said once";
     EXPECT_EQ(views().lineMonitor.ring().end() - before, 2u) << "the monitor saw every frame";
 }
 
@@ -307,10 +307,10 @@ TEST_F(LineMonitorTest, RunCostsOneBatchPerRefreshAndNothingWhenClosed) {
 }
 
 TEST_F(LineMonitorTest, CtrlLTogglesBetweenPanelAndMonitorEscCloses) {
-    QWidget* panel = PanelWidget(PANEL);
+    QWidget* panel = Find("MainPanel");
     panel->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
-    SetActiveCtrl(PANEL, MAIN_BTNStop);
+    Find("BTNStop")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitor().visible(); }));
     QWidget* window = monitor().window();
@@ -343,12 +343,12 @@ TEST_F(LineMonitorTest, CopyGivesTheRowsChosenAsTraceLines) {
 }
 
 TEST_F(LineMonitorTest, RightClickShowsHelpAndOpensNothing) {
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNLineMonitor), Qt::RightButton);
+    QTest::mouseClick(Find("BTNLineMonitor"), Qt::RightButton);
     EXPECT_FALSE(monitor().visible());
-    ASSERT_TRUE(GetCtrlVisible(PANEL, MAIN_HelpText1));
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_HelpText1).rfind("LINE-MONITOR-BUTTON:\n", 0), 0u);
-    const QRect box = CtrlWidget(PANEL, MAIN_HelpText1)->geometry();
-    EXPECT_TRUE(PanelWidget(PANEL)->rect().contains(box)) << "not cut off at the edge";
+    ASSERT_TRUE(Shown("HelpText1"));
+    EXPECT_EQ(Text("HelpText1").rfind("LINE-MONITOR-BUTTON:\n", 0), 0u);
+    const QRect box = Find("HelpText1")->geometry();
+    EXPECT_TRUE(Find("MainPanel")->rect().contains(box)) << "not cut off at the edge";
 }
 
 TEST_F(LineMonitorTest, ClosesWithTheMainPanel) {

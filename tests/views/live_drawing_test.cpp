@@ -20,7 +20,7 @@ using LiveDrawing = MemorySensorTest;
 // and what the last frame of a series brought comes with the timer.
 TEST_F(LiveDrawing, TheFirstFrameAfterTheIntervalDrawsTheFramesBefore) {
     program->SetDefaults();
-    GraphWidget* roll = Graph(PANEL, MAIN_GRAPHRaw);
+    GraphWidget* roll = GraphOf("GRAPHRaw");
     ASSERT_NE(roll, nullptr);
     // Each frame brings a teach value of its own; the chart's teach trace
     // shows the newest drawn.

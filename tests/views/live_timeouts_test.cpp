@@ -22,12 +22,12 @@ TEST_F(LiveTimeouts, SensorFallingSilentEndsRun) {
     config.faults.silentAfter = 30; // identification, block reads and some frames
     StartSensor(config);
     protocol::ConnectSequence(session());
-    DisplayPanel(PANEL);
+    ShowPanel("MainPanel");
     const double t0 = clock.timer();
     protocol::PushRUN(session());
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout RS232-Line!");
+    EXPECT_EQ(Text("StatusLine"), "Timeout RS232-Line!");
     EXPECT_EQ(session().runState, RUN_STOPPED);
-    EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+    EXPECT_FALSE(Dimmed("BTNRun"));
     EXPECT_GT(clock.timer() - t0, 1.5);
 }
 
@@ -36,15 +36,15 @@ TEST_F(LiveTimeouts, VideoGoesOnWhenBlocksDoNotCome) {
     config.faults.video = sim::VideoFault::Missing;
     StartSensor(config);
     protocol::ConnectSequence(session());
-    DisplayPanel(PANEL);
+    ShowPanel("MainPanel");
     // Each cycle waits 1.5 s for a block; the stop comes during the third wait.
     clock.after(3.4, [this] { session().runState = RUN_STOPPED; });
     protocol::PushVIDEO(session());
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232 while reading 64 data-words!");
+    EXPECT_EQ(Text("StatusLine"), "Timeout-RS-232 while reading 64 data-words!");
     int frames = 0;
     line->withModel([&](sim::SensorModel& m) { frames = int(m.framesReceived()); });
     EXPECT_GE(frames, 6 + 6) << "three measurement and three block requests after identification";
-    EXPECT_EQ(Graph(PANEL, MAIN_GRAPHVideo)->curveCount(), 0) << "nothing drawn";
+    EXPECT_EQ(GraphOf("GRAPHVideo")->curveCount(), 0) << "nothing drawn";
 }
 
 } // namespace

@@ -29,7 +29,7 @@ void WritePicture(const QString& file, QSize size) {
 class LogoPicture : public ProgramTest {
   protected:
     QSize Shown() {
-        const auto* label = qobject_cast<QLabel*>(CtrlWidget(PANEL, MAIN_LogoPicture));
+        const auto* label = qobject_cast<QLabel*>(Find("LogoPicture"));
         return label ? label->pixmap().size() : QSize(-1, -1);
     }
 };

@@ -28,17 +28,16 @@ using namespace kvor::ui;
 
 class NotAFileTest : public MemorySensorTest {
   protected:
-    // Runs the handler of the control, guarded: true when it returned
-    // without waiting on the thing at `where`.
-    bool Press(const PlacedNotAFile& where, int panel, int control) {
-        return ReturnsWithoutWaiting(where.path(),
-                                     [&] { CallCtrlCallback(panel, control, EVENT_COMMIT); });
+    // Clicks the button, guarded: true when it returned without waiting on
+    // the thing at `where`.
+    bool Press(const PlacedNotAFile& where, const char* button) {
+        return ReturnsWithoutWaiting(where.path(), [&] { Activate(button); });
     }
-    std::string Status() { return GetCtrlString(PANEL, MAIN_StatusLine); }
+    std::string Status() { return Text("StatusLine"); }
     std::vector<std::string> Addresses() {
         std::vector<std::string> list;
-        for (int i = 0; i < GetNumListItems(POPUP, POPUP_EDITIpAdress); ++i)
-            list.push_back(GetListItemLabel(POPUP, POPUP_EDITIpAdress, i));
+        for (int i = 0; i < Items("EDITIpAdress"); ++i)
+            list.push_back(ItemText("EDITIpAdress", i));
         return list;
     }
 };
@@ -50,13 +49,13 @@ TEST_F(NotAFileTest, SettingsFileLeavesTheDefaultsAndIsNotWritten) {
         const PlacedNotAFile settings(thing, views().paths.settingsFile);
         ASSERT_TRUE(settings.ok());
         EXPECT_TRUE(ReturnsWithoutWaiting(settings.path(), [&] { program->SetDefaults(); }));
-        EXPECT_EQ(GetCtrlInt(POPUP, POPUP_NUMrs232comport), 1);
+        EXPECT_EQ(Value("NUMrs232comport"), 1);
         EXPECT_EQ(Addresses(), std::vector<std::string>{"192.168.3.100"});
         EXPECT_EQ(link().settings.comPort, 1);
         EXPECT_EQ(link().settings.baudIndex, 1);
 
         EXPECT_TRUE(ReturnsWithoutWaiting(settings.path(),
-                                          [&] { CallCtrlCallback(PANEL, 0, EVENT_CLOSE); }));
+                                          [&] { Find("MainPanel")->close(); }));
         EXPECT_EQ(Status(), views::kSettingsWriteFailedText);
         EXPECT_TRUE(loop().quitRequested());
         EXPECT_TRUE(settings.unchanged());
@@ -88,12 +87,12 @@ TEST_F(NotAFileTest, ParameterFileIsNotReadAndNotWritten) {
         session().params.std0.word[word::TeachValue] = 321;
 
         popups.files.push_back({FILE_EXISTING, file.path()});
-        EXPECT_TRUE(Press(file, PANEL, MAIN_BTNGet));
+        EXPECT_TRUE(Press(file, "BTNGet"));
         EXPECT_EQ(Status(), "Parameter not read from file!");
         EXPECT_EQ(session().params.std0.word[word::TeachValue], 321);
 
         popups.files.push_back({FILE_EXISTING, file.path()});
-        EXPECT_TRUE(Press(file, PANEL, MAIN_BTNSend));
+        EXPECT_TRUE(Press(file, "BTNSend"));
         EXPECT_EQ(Status(), views::kParameterFileWriteFailedText);
         EXPECT_TRUE(popups.questions.empty()) << "no overwrite question";
         EXPECT_TRUE(file.unchanged());
@@ -108,7 +107,7 @@ TEST_F(NotAFileTest, TableFileSendsNothing) {
         const PlacedNotAFile file(thing, path(("XF-LINEAR" + std::to_string(n++)).c_str()));
         ASSERT_TRUE(file.ok());
         popups.files.push_back({FILE_EXISTING, file.path()});
-        EXPECT_TRUE(Press(file, CALIB, CALIB_WriteXFLASH));
+        EXPECT_TRUE(Press(file, "WriteXFLASH"));
         EXPECT_TRUE(Commands().empty());
         EXPECT_TRUE(std::all_of(session().linearisationTable.begin(),
                                 session().linearisationTable.end(),
@@ -119,9 +118,9 @@ TEST_F(NotAFileTest, TableFileSendsNothing) {
 
 TEST_F(NotAFileTest, RecorderFileIsNeitherAskedAboutNorDeleted) {
     StartSensor();
-    SetCtrlVal(RECORDER, REC_DROPrs232mode, 0);
-    SetCtrlVal(RECORDER, REC_NUMinctime, 0.01);
-    SetCtrlVal(RECORDER, REC_NUMsample, 3);
+    Put("DROPrs232mode", 0);
+    Put("NUMinctime", 0.01);
+    Put("NUMsample", 3);
     int n = 0;
     for (const NotAFile& thing : kNotRegularFiles) {
         SCOPED_TRACE(thing.what);
@@ -129,13 +128,13 @@ TEST_F(NotAFileTest, RecorderFileIsNeitherAskedAboutNorDeleted) {
         ASSERT_TRUE(file.ok());
 
         popups.files.push_back({FILE_EXISTING, file.path()});
-        EXPECT_TRUE(Press(file, RECORDER, REC_PICBTNrecfile));
+        EXPECT_TRUE(Press(file, "PICBTNrecfile"));
         EXPECT_EQ(views().paths.recorderFile, file.path());
 
-        EXPECT_TRUE(Press(file, RECORDER, REC_CBTNStartRecord));
+        EXPECT_TRUE(Press(file, "CBTNStartRecord"));
         EXPECT_EQ(Status(), protocol::kRecorderFileErrorText);
-        EXPECT_EQ(GetCtrlString(RECORDER, REC_TEXTrecstatus), "DATA-REC. ERROR - FILE!");
-        EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+        EXPECT_EQ(Text("TEXTrecstatus"), "DATA-REC. ERROR - FILE!");
+        EXPECT_FALSE(Dimmed("BTNRun"));
         EXPECT_EQ(session().runState, RUN_STOPPED);
         EXPECT_TRUE(popups.questions.empty()) << "no overwrite question";
         EXPECT_TRUE(Commands().empty()) << "no sample requested";

@@ -36,16 +36,16 @@ TEST_F(PanelBinding, StandardLimitsAreWrittenBackAndShown) {
     p0.word[word::HardwareMode] = 3;
     binding().SetPanelValues();
     EXPECT_EQ(p0.word[word::EvalEnd], 256);
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NEDITEdgeRight), 256);
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NEDITEdgeLeft), 1);
-    EXPECT_EQ(GetCtrlInt(PARA1, PARA1_DROPevalmode), 4);
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_DROPtrigmode), 3);
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_SLIDEVideoThreshold), 950);
-    EXPECT_TRUE(GetCtrlDimmed(PARA1, PARA1_NEDITToleranceUP));
-    EXPECT_TRUE(GetCtrlDimmed(PARA1, PARA1_NEDITToleranceLO));
+    EXPECT_EQ(Value("NEDITEdgeRight"), 256);
+    EXPECT_EQ(Value("NEDITEdgeLeft"), 1);
+    EXPECT_EQ(Value("DROPevalmode"), 4);
+    EXPECT_EQ(Value("DROPtrigmode"), 3);
+    EXPECT_EQ(Value("SLIDEVideoThreshold"), 950);
+    EXPECT_TRUE(Dimmed("NEDITToleranceUP"));
+    EXPECT_TRUE(Dimmed("NEDITToleranceLO"));
     p0.word[word::HardwareMode] = 2;
     binding().SetPanelValues();
-    EXPECT_FALSE(GetCtrlDimmed(PARA1, PARA1_NEDITToleranceUP));
+    EXPECT_FALSE(Dimmed("NEDITToleranceUP"));
 }
 
 TEST_F(PanelBinding, ClLimitsDifferWhereTheLayoutDoes) {
@@ -54,20 +54,20 @@ TEST_F(PanelBinding, ClLimitsDifferWhereTheLayoutDoes) {
     p0.word[word::EvalEnd] = 0;
     p0.word[word::TriggerMode] = 3;
     p0.word[word::UpperTolerance] = 0;
-    SetCtrlDimmed(PARA1, PARA1_NEDITToleranceUP, true);
+    Find("NEDITToleranceUP")->setEnabled(false);
     binding().SetPanelValuesCL();
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NEDITEdgeRight), 1);
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_DROPtrigmode), 0);
-    EXPECT_EQ(GetCtrlInt(PARA1, PARA1_NEDITToleranceUP), 0);
-    EXPECT_FALSE(GetCtrlDimmed(PARA1, PARA1_NEDITToleranceUP)) << "never dimmed for CL";
+    EXPECT_EQ(Value("NEDITEdgeRight"), 1);
+    EXPECT_EQ(Value("DROPtrigmode"), 0);
+    EXPECT_EQ(Value("NEDITToleranceUP"), 0);
+    EXPECT_FALSE(Dimmed("NEDITToleranceUP")) << "never dimmed for CL";
 }
 
 TEST_F(PanelBinding, SlopeIsShownInMicrometresPerPixel) {
-    SetCtrlVal(CALIB, CALIB_NUMslope, 0.999);
+    Put("NUMslope", 0.999);
     binding().GetPanelValues();
     EXPECT_EQ(Get32(params().std1, word::UmSlope), 1022u);
     binding().SetPanelValues();
-    EXPECT_DOUBLE_EQ(GetCtrlDouble(CALIB, CALIB_NUMslope), 0.998046875);
+    EXPECT_DOUBLE_EQ(Number("NUMslope"), 0.998046875);
     // Large slopes survive the trip through the page unchanged.
     Set32(params().std1, word::UmSlope, 4294967295u);
     binding().SetPanelValues();
@@ -79,18 +79,18 @@ TEST_F(PanelBinding, ToleranceReadOutsAndAnalogGroup) {
     params().std0.word[word::UpperTolerance] = 100;
     params().std0.word[word::AnalogOutMode] = 0;
     binding().SetPanelValues();
-    EXPECT_DOUBLE_EQ(GetCtrlDouble(PANEL, MAIN_NUMTolUpMm), 0.1);
-    EXPECT_FALSE(GetCtrlVisible(PANEL, MAIN_ButtonReset));
+    EXPECT_DOUBLE_EQ(Number("NUMTolUpMm"), 0.1);
+    EXPECT_FALSE(Shown("ButtonReset"));
     params().std0.word[word::AnalogOutMode] = 2;
     binding().SetPanelValues();
-    EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_NUMMax));
+    EXPECT_TRUE(Shown("NUMMax"));
 }
 
 TEST_F(PanelBinding, GetPanelValuesClLeavesStandardBlocksAlone) {
     const ParameterStore before = params();
     const uint16_t trigger = params().lines.triggerThreshold;
-    SetCtrlVal(PARA2, PARA2_NEDITTeach, 42);
-    SetCtrlVal(PARA2, PARA2_NUMTriggThreshold, 4242);
+    Put("NEDITTeach", 42);
+    Put("NUMTriggThreshold", 4242);
     binding().GetPanelValuesCL();
     EXPECT_EQ(params().cl0.word[word::TeachValue], 42);
     EXPECT_EQ(0, std::memcmp(&before.std0, &params().std0, sizeof params().std0));

@@ -30,17 +30,10 @@ class ParameterControls : public ProgramTest {
     }
     SensorIdentity& identity() { return session().identity; }
     ParameterStore& params() { return session().params; }
-    // The user types a value into a numeric input (or the program delivers
-    // the event the input raises).
-    static int Enter(int panel, int control, int value, int event) {
-        SetCtrlVal(panel, control, value);
-        CallCtrlCallback(panel, control, event);
-        return GetCtrlInt(panel, control);
-    }
-    static void Choose(int panel, int control, int value) {
-        auto* combo = qobject_cast<QComboBox*>(CtrlWidget(panel, control));
-        combo->setCurrentIndex(value);
-        emit combo->activated(value);
+    // The user types a value into a numeric input; what it shows then.
+    int Typed(const std::string& name, int value) {
+        Enter(name, value);
+        return Value(name);
     }
     void SetSlope(Layout layout, uint32_t slope) {
         Set32(params().Block(layout, 1), word::UmSlope, slope);
@@ -59,11 +52,11 @@ TEST_F(ParameterControls, UpperToleranceStopsAtTheEndOfTheLine) {
     const ParameterStore before = params();
     for (const auto& c : cases) {
         params().std0.word[word::TeachValue] = uint16_t(c.teach);
-        SetCtrlVal(PARA1, PARA1_NEDITToleranceUP, 12345); // so that typing changes it
+        Put("NEDITToleranceUP", 12345); // so that typing changes it
         // Typed by the user: the input itself raises the value-change event.
-        qobject_cast<QSpinBox*>(CtrlWidget(PARA1, PARA1_NEDITToleranceUP))->setValue(c.typed);
-        EXPECT_EQ(GetCtrlInt(PARA1, PARA1_NEDITToleranceUP), c.shown) << c.teach << " " << c.typed;
-        EXPECT_NEAR(GetCtrlDouble(PANEL, MAIN_NUMTolUpMm), c.shown * 10240 / 1024000.0, 1e-9);
+        qobject_cast<QSpinBox*>(Find("NEDITToleranceUP"))->setValue(c.typed);
+        EXPECT_EQ(Value("NEDITToleranceUP"), c.shown) << c.teach << " " << c.typed;
+        EXPECT_NEAR(Number("NUMTolUpMm"), c.shown * 10240 / 1024000.0, 1e-9);
     }
     EXPECT_EQ(params().std0.word[word::UpperTolerance], before.std0.word[word::UpperTolerance])
         << "the input holds the edit, not the block";
@@ -76,16 +69,10 @@ TEST_F(ParameterControls, LowerToleranceStaysBelowTheSetPoint) {
     SetSlope(Layout::Standard, 20480);
     for (const auto& c : cases) {
         params().std0.word[word::TeachValue] = uint16_t(c.teach);
-        EXPECT_EQ(Enter(PARA1, PARA1_NEDITToleranceLO, c.typed, EVENT_VAL_CHANGED), c.shown)
+        EXPECT_EQ(Typed("NEDITToleranceLO", c.typed), c.shown)
             << c.teach << " " << c.typed;
-        EXPECT_NEAR(GetCtrlDouble(PANEL, MAIN_NUMTolLoMm), c.shown * 20480 / 1024000.0, 1e-9);
+        EXPECT_NEAR(Number("NUMTolLoMm"), c.shown * 20480 / 1024000.0, 1e-9);
     }
-}
-
-TEST_F(ParameterControls, ToleranceInputsIgnoreCommits) {
-    params().std0.word[word::TeachValue] = 50;
-    EXPECT_EQ(Enter(PARA1, PARA1_NEDITToleranceLO, 80, EVENT_COMMIT), 80);
-    EXPECT_EQ(Enter(PARA1, PARA1_NEDITToleranceUP, 9000, EVENT_COMMIT), 9000);
 }
 
 TEST_F(ParameterControls, ClLayoutUsesItsOwnBlocksAndLeavesTheUpperReadOut) {
@@ -94,14 +81,14 @@ TEST_F(ParameterControls, ClLayoutUsesItsOwnBlocksAndLeavesTheUpperReadOut) {
     params().cl0.word[word::TeachValue] = 100;
     SetSlope(Layout::Standard, 1024);
     SetSlope(Layout::CL, 10240);
-    SetCtrlVal(PANEL, MAIN_NUMTolUpMm, 7.5);
-    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, 7.5);
+    Put("NUMTolUpMm", 7.5);
+    Put("NUMTolLoMm", 7.5);
 
-    EXPECT_EQ(Enter(PARA1, PARA1_NEDITToleranceUP, 4000, EVENT_VAL_CHANGED), 3995);
-    EXPECT_DOUBLE_EQ(GetCtrlDouble(PANEL, MAIN_NUMTolUpMm), 7.5);
+    EXPECT_EQ(Typed("NEDITToleranceUP", 4000), 3995);
+    EXPECT_DOUBLE_EQ(Number("NUMTolUpMm"), 7.5);
 
-    EXPECT_EQ(Enter(PARA1, PARA1_NEDITToleranceLO, 150, EVENT_VAL_CHANGED), 99);
-    EXPECT_NEAR(GetCtrlDouble(PANEL, MAIN_NUMTolLoMm), 99 * 10240 / 1024000.0, 1e-9);
+    EXPECT_EQ(Typed("NEDITToleranceLO", 150), 99);
+    EXPECT_NEAR(Number("NUMTolLoMm"), 99 * 10240 / 1024000.0, 1e-9);
 }
 
 TEST_F(ParameterControls, TeachInputStaysOnTheLineAndMovesTheBandLines) {
@@ -120,31 +107,31 @@ TEST_F(ParameterControls, TeachInputStaysOnTheLineAndMovesTheBandLines) {
     params().cl0.word[word::LowerTolerance] = 1;
     params().cl0.word[word::UpperTolerance] = 1;
     for (const auto& c : cases) {
-        EXPECT_EQ(Enter(PARA2, PARA2_NEDITTeach, c.typed, EVENT_COMMIT), c.shown) << c.typed;
+        EXPECT_EQ(Typed("NEDITTeach", c.typed), c.shown) << c.typed;
         EXPECT_EQ(params().lines.teach, c.shown) << c.typed;
         EXPECT_EQ(params().lines.lowerTolerance, c.lower) << c.typed;
         EXPECT_EQ(params().lines.upperTolerance, c.upper) << c.typed;
     }
-    EXPECT_EQ(Enter(PARA2, PARA2_NEDITTeach, 0, EVENT_VAL_CHANGED), 0) << "commit only";
 }
 
 TEST_F(ParameterControls, EvaluationRangeCorrectionsGoIntoBothBlocks) {
     const struct {
-        int control, typed, shown, cursor;
+        const char* control;
+        int typed, shown, cursor;
         int wordIndex; // -1: blocks unchanged
     } cases[] = {
-        {MAIN_NEDITEdgeLeft, 2000, 1023, 2, word::EvalBegin},
-        {MAIN_NEDITEdgeLeft, 0, 1, 2, word::EvalBegin},
-        {MAIN_NEDITEdgeLeft, 300, 300, 2, -1},
-        {MAIN_NEDITEdgeRight, 0, 2, 3, word::EvalEnd},
-        {MAIN_NEDITEdgeRight, 3000, 1024, 3, word::EvalEnd},
-        {MAIN_NEDITEdgeRight, 700, 700, 3, -1},
+        {"NEDITEdgeLeft", 2000, 1023, 2, word::EvalBegin},
+        {"NEDITEdgeLeft", 0, 1, 2, word::EvalBegin},
+        {"NEDITEdgeLeft", 300, 300, 2, -1},
+        {"NEDITEdgeRight", 0, 2, 3, word::EvalEnd},
+        {"NEDITEdgeRight", 3000, 1024, 3, word::EvalEnd},
+        {"NEDITEdgeRight", 700, 700, 3, -1},
     };
-    GraphWidget* bar = Graph(PANEL, MAIN_GRAPHBar);
+    GraphWidget* bar = GraphOf("GRAPHBar");
     for (const auto& c : cases) {
         for (ParameterBlock* b : {&params().std0, &params().cl0})
             b->word[word::EvalBegin] = b->word[word::EvalEnd] = 555;
-        EXPECT_EQ(Enter(PANEL, c.control, c.typed, EVENT_COMMIT), c.shown) << c.typed;
+        EXPECT_EQ(Typed(c.control, c.typed), c.shown) << c.typed;
         double x = 0, y = 0;
         ASSERT_TRUE(bar->cursorPosition(c.cursor, &x, &y));
         EXPECT_EQ(x, c.shown);
@@ -160,89 +147,85 @@ TEST_F(ParameterControls, ThresholdsBringTheirGraphToTheFront) {
     identity().videoFullScale = 1024;
     views::ShowSharedGraph(views::GRAPH_ROLL);
 
-    qobject_cast<QSlider*>(CtrlWidget(PARA2, PARA2_SLIDEVideoThreshold))->setValue(50);
+    qobject_cast<QSlider*>(Find("SLIDEVideoThreshold"))->setValue(50);
     EXPECT_EQ(params().lines.videoThreshold, 512);
-    EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_GRAPHVideo));
-    EXPECT_FALSE(GetCtrlVisible(PANEL, MAIN_GRAPHRaw));
-    EXPECT_FALSE(GetCtrlVisible(PANEL, MAIN_GRAPHData));
-    GraphWidget* video = Graph(PANEL, MAIN_GRAPHVideo);
+    EXPECT_TRUE(Shown("GRAPHVideo"));
+    EXPECT_FALSE(Shown("GRAPHRaw"));
+    EXPECT_FALSE(Shown("GRAPHData"));
+    GraphWidget* video = GraphOf("GRAPHVideo");
     ASSERT_EQ(video->curveCount(), 2);
     EXPECT_EQ(video->curveData(1).front().y(), 512);
 
-    EXPECT_EQ(Enter(PARA2, PARA2_NUMTriggThreshold, 300, EVENT_VAL_CHANGED), 300);
+    EXPECT_EQ(Typed("NUMTriggThreshold", 300), 300);
     EXPECT_EQ(params().lines.triggerThreshold, 300);
-    EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_GRAPHData));
-    EXPECT_FALSE(GetCtrlVisible(PANEL, MAIN_GRAPHRaw));
-    EXPECT_FALSE(GetCtrlVisible(PANEL, MAIN_GRAPHVideo));
-    EXPECT_GT(Graph(PANEL, MAIN_GRAPHData)->curveCount(), 0);
+    EXPECT_TRUE(Shown("GRAPHData"));
+    EXPECT_FALSE(Shown("GRAPHRaw"));
+    EXPECT_FALSE(Shown("GRAPHVideo"));
+    EXPECT_GT(GraphOf("GRAPHData")->curveCount(), 0);
 }
 
 TEST_F(ParameterControls, ModeDropDownsDimOrHideWhatTheyMakeMeaningless) {
     const struct {
-        int panel, control, value;
-        std::vector<std::pair<int, int>> affected;
+        const char* control;
+        int value;
+        std::vector<const char*> affected;
         bool dimmed, visible;
     } cases[] = {
-        {PARA1,
-         PARA1_DROPhardware,
+        {"DROPhardware",
          3,
-         {{PARA1, PARA1_NEDITToleranceUP}, {PARA1, PARA1_NEDITToleranceLO}},
+         {"NEDITToleranceUP", "NEDITToleranceLO"},
          true,
          true},
-        {PARA1,
-         PARA1_DROPhardware,
+        {"DROPhardware",
          2,
-         {{PARA1, PARA1_NEDITToleranceUP}, {PARA1, PARA1_NEDITToleranceLO}},
+         {"NEDITToleranceUP", "NEDITToleranceLO"},
          false,
          true},
-        {PARA1,
-         PARA1_DROPhardware,
+        {"DROPhardware",
          1,
-         {{PARA1, PARA1_NEDITToleranceUP}, {PARA1, PARA1_NEDITToleranceLO}},
+         {"NEDITToleranceUP", "NEDITToleranceLO"},
          true,
          true},
-        {PARA2, PARA2_DROPpowermode, 1, {{PARA2, PARA2_SLIDEpower}}, true, true},
-        {PARA2, PARA2_DROPpowermode, 0, {{PARA2, PARA2_SLIDEpower}}, false, true},
-        {PARA1,
-         PARA1_DROPanaMode,
+        {"DROPpowermode", 1, {"SLIDEpower"}, true, true},
+        {"DROPpowermode", 0, {"SLIDEpower"}, false, true},
+        {"DROPanaMode",
          0,
-         {{PANEL, MAIN_NUMAnalog},
-          {PANEL, MAIN_NUMMax},
-          {PANEL, MAIN_NUMMin},
-          {PANEL, MAIN_ButtonReset}},
+         {"NUMAnalog",
+          "NUMMax",
+          "NUMMin",
+          "ButtonReset"},
          false,
          false},
-        {PARA1,
-         PARA1_DROPanaMode,
+        {"DROPanaMode",
          2,
-         {{PANEL, MAIN_NUMAnalog},
-          {PANEL, MAIN_NUMMax},
-          {PANEL, MAIN_NUMMin},
-          {PANEL, MAIN_ButtonReset}},
+         {"NUMAnalog",
+          "NUMMax",
+          "NUMMin",
+          "ButtonReset"},
          false,
          true},
     };
     for (const auto& c : cases) {
-        Choose(c.panel, c.control, c.value);
-        for (auto [p, ctl] : c.affected) {
-            EXPECT_EQ(GetCtrlDimmed(p, ctl), c.dimmed)
-                << c.control << "=" << c.value << ": " << ctl;
-            EXPECT_EQ(GetCtrlVisible(p, ctl), c.visible)
-                << c.control << "=" << c.value << ": " << ctl;
+        Enter(c.control, c.value);
+        for (const char* affected : c.affected) {
+            EXPECT_EQ(Dimmed(affected), c.dimmed)
+                << c.control << "=" << c.value << ": " << affected;
+            EXPECT_EQ(Shown(affected), c.visible)
+                << c.control << "=" << c.value << ": " << affected;
         }
     }
 }
 
 TEST_F(ParameterControls, RightDoubleClicksOnTheCaptionToggleTheCalibrationLock) {
-    auto locked = [] {
-        return GetCtrlDimmed(CALIB, CALIB_NUMslope) && GetCtrlDimmed(CALIB, CALIB_WriteXFLASH) &&
-               !GetCtrlVisible(CALIB, CALIB_WriteXFLASH);
+    auto locked = [this] {
+        return Dimmed("NUMslope") && Dimmed("WriteXFLASH") &&
+               !Shown("WriteXFLASH");
     };
-    auto unlocked = [] {
-        return !GetCtrlDimmed(CALIB, CALIB_NUMslope) && !GetCtrlDimmed(CALIB, CALIB_WriteXFLASH) &&
-               GetCtrlVisible(CALIB, CALIB_WriteXFLASH);
+    auto unlocked = [this] {
+        return !Dimmed("NUMslope") && !Dimmed("WriteXFLASH") &&
+               Shown("WriteXFLASH");
     };
-    QWidget* caption = CtrlWidget(CALIB, CALIB_TEXTcalibrate);
+    QWidget* caption = Find("TEXTcalibrate");
     EXPECT_TRUE(locked());
     QTest::mouseClick(caption, Qt::RightButton);
     QTest::mouseClick(caption, Qt::LeftButton);

@@ -19,11 +19,6 @@ const link::PortInfo kFtdi{"/dev/ttyUSB0",
                            "FT232R USB UART", "FTDI", "A12345"};
 const link::PortInfo kAcm{"/dev/ttyACM0", "", "USB Serial", "", ""};
 
-// As a click on CONNECT: the toggle pressed, then its commit.
-void OpenDialog() {
-    SetCtrlVal(PANEL, MAIN_TOGGBTNConnect, 1);
-    CallCtrlCallback(PANEL, MAIN_TOGGBTNConnect, EVENT_COMMIT);
-}
 
 class PortList : public ProgramTest {
   protected:
@@ -32,27 +27,26 @@ class PortList : public ProgramTest {
         views().paths.portsFile = path("config/ports.conf");
         views().dialog.ports.listPorts = [this] { return present; };
     }
-    std::vector<std::string> Items() {
+    // As a click on CONNECT: the toggle pressed, then its commit.
+    void OpenDialog() { Enter("TOGGBTNConnect", 1); }
+    std::vector<std::string> Listed() {
         std::vector<std::string> items;
-        for (int i = 0; i < GetNumListItems(POPUP, POPUP_DROPdevice); ++i)
-            items.push_back(GetListItemLabel(POPUP, POPUP_DROPdevice, i));
+        for (int i = 0; i < Items("DROPdevice"); ++i)
+            items.push_back(ItemText("DROPdevice", i));
         return items;
     }
     void Choose(int comPort, int item) {
-        SetCtrlVal(POPUP, POPUP_NUMrs232comport, comPort);
-        CallCtrlCallback(POPUP, POPUP_NUMrs232comport, EVENT_COMMIT);
-        SetCtrlVal(POPUP, POPUP_DROPdevice, item);
-        CallCtrlCallback(POPUP, POPUP_DROPdevice, EVENT_COMMIT);
+        Enter("NUMrs232comport", comPort);
+        Enter("DROPdevice", item);
     }
     std::vector<link::PortInfo> present{kFtdi, kAcm};
 };
 
 TEST_F(PortList, ListsThePortsAndBindsTheChoiceToTheComNumberUntilTheNextStart) {
     OpenDialog();
-    ASSERT_TRUE(PanelVisible(POPUP));
-    SetCtrlVal(POPUP, POPUP_NUMrs232comport, 3);
-    CallCtrlCallback(POPUP, POPUP_NUMrs232comport, EVENT_COMMIT);
-    EXPECT_EQ(Items(), (std::vector<std::string>{"default: /dev/ttyS2",
+    ASSERT_TRUE(Shown("ConnectionDialog"));
+    Enter("NUMrs232comport", 3);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"default: /dev/ttyS2",
                                                  "ttyUSB0 - FT232R USB UART (FTDI, A12345)",
                                                  "ttyACM0 - USB Serial"}));
 
@@ -60,12 +54,13 @@ TEST_F(PortList, ListsThePortsAndBindsTheChoiceToTheComNumberUntilTheNextStart) 
     EXPECT_EQ(link().deviceOfComPort(3), kFtdi.byId) << "the stable name";
     // KVOR_SCREENSHOTS=docs: the dialog as the README shows it.
     if (const QString docs = qEnvironmentVariable("KVOR_SCREENSHOTS"); !docs.isEmpty())
-        PanelWidget(POPUP)->grab().save(docs + "/connection-dialog-ports.png");
+        Find("ConnectionDialog")->grab().save(docs + "/connection-dialog-ports.png");
     Choose(4, 2);
     EXPECT_EQ(link().deviceOfComPort(4), kAcm.device) << "no by-id name: the device";
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(views().paths.portsFile)))
         << "kept once accepted";
-    CallCtrlCallback(POPUP, POPUP_CBTNAcceptComSetting, EVENT_COMMIT);
+    Find("CBTNAcceptComSetting")->setEnabled(true); // as after a try that connected
+    Activate("CBTNAcceptComSetting");
 
     // The next start finds the adapter again by its by-id name.
     const std::string ports = views().paths.portsFile;
@@ -78,18 +73,18 @@ TEST_F(PortList, ListsThePortsAndBindsTheChoiceToTheComNumberUntilTheNextStart) 
 
     // A bound adapter that is unplugged is named as such.
     views().dialog.ports.listPorts = [] { return std::vector<link::PortInfo>{kAcm}; };
-    SetCtrlVal(POPUP, POPUP_NUMrs232comport, 3);
+    Put("NUMrs232comport", 3);
     views().dialog.ports.refresh();
-    EXPECT_EQ(Items().front(), kFtdi.byId + " (not present)");
-    EXPECT_EQ(GetCtrlInt(POPUP, POPUP_DROPdevice), 0);
+    EXPECT_EQ(Listed().front(), kFtdi.byId + " (not present)");
+    EXPECT_EQ(Value("DROPdevice"), 0);
 }
 
 TEST_F(PortList, FollowsAdaptersThatComeAndGoWhileTheDialogIsOpen) {
     present = {kAcm};
     OpenDialog();
-    EXPECT_EQ(Items().size(), 2u);
+    EXPECT_EQ(Listed().size(), 2u);
     present = {kAcm, kFtdi}; // plugged in
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Items().size() == 3u; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Listed().size() == 3u; }, 5000));
 }
 
 // A port whose open is refused for lack of permission: the status line says
@@ -115,6 +110,7 @@ class PermissionHint : public ProgramTest {
         o.portFactory = [] { return std::make_unique<FailingPort>(); };
         return o;
     }
+    void OpenDialog() { Enter("TOGGBTNConnect", 1); }
 };
 
 TEST_F(PermissionHint, SaysWhichGroupToJoinOnce) {
@@ -126,11 +122,11 @@ TEST_F(PermissionHint, SaysWhichGroupToJoinOnce) {
     };
     OpenDialog();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        CallCtrlCallback(POPUP, POPUP_CBTNTryToConnect, EVENT_COMMIT);
-        EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Cannot open port");
-        EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "Cannot open port");
+        Activate("CBTNTryToConnect");
+        EXPECT_EQ(Text("StatusLine"), "Cannot open port");
+        EXPECT_EQ(Text("TEXTstatus"), "Cannot open port");
     }
-    const std::string hint = GetCtrlString(POPUP, POPUP_TEXTportHint);
+    const std::string hint = Text("TEXTportHint");
     EXPECT_NE(hint.find("permission denied"), std::string::npos) << hint;
     EXPECT_NE(hint.find("sudo usermod -aG dialout $USER"), std::string::npos) << hint;
     ASSERT_EQ(popups.messages.size(), 1u) << "once, not at every attempt";
@@ -143,8 +139,8 @@ TEST_F(PermissionHint, ABusyPortSaysSo) {
                                  false};
     };
     OpenDialog();
-    CallCtrlCallback(POPUP, POPUP_CBTNTryToConnect, EVENT_COMMIT);
-    EXPECT_NE(GetCtrlString(POPUP, POPUP_TEXTportHint).find("in use by another program"),
+    Activate("CBTNTryToConnect");
+    EXPECT_NE(Text("TEXTportHint").find("in use by another program"),
               std::string::npos);
     EXPECT_TRUE(popups.messages.empty());
 }

@@ -26,10 +26,18 @@ class SettingsFile : public ProgramTest {
     void writeFile(const std::string& text) {
         std::ofstream(views().paths.settingsFile, std::ios::binary) << text;
     }
+    // An address in the dialog's history, as the program puts it there.
+    void AddAddress(const std::string& address) {
+        auto* list = Find<QComboBox>("EDITIpAdress");
+        const QSignalBlocker quiet(list);
+        const QString typed = list->currentText();
+        list->addItem(QString::fromStdString(address));
+        list->setEditText(typed);
+    }
     std::vector<std::string> addresses() {
         std::vector<std::string> out;
-        for (int i = 0; i < GetNumListItems(POPUP, POPUP_EDITIpAdress); ++i)
-            out.push_back(GetListItemLabel(POPUP, POPUP_EDITIpAdress, i));
+        for (int i = 0; i < Items("EDITIpAdress"); ++i)
+            out.push_back(ItemText("EDITIpAdress", i));
         return out;
     }
     IniFile written() {
@@ -41,12 +49,12 @@ class SettingsFile : public ProgramTest {
 
 TEST_F(SettingsFile, MissingFileLeavesDefaultsAndOneAddress) {
     program->SetDefaults();
-    EXPECT_EQ(GetCtrlInt(POPUP, POPUP_NUMrs232comport), 1);
+    EXPECT_EQ(Value("NUMrs232comport"), 1);
     EXPECT_EQ(link().settings.comPort, 1);
     EXPECT_EQ(link().settings.baudIndex, 1);
     EXPECT_EQ(addresses(), std::vector<std::string>{"192.168.3.100"});
     EXPECT_EQ(session().params.std0.word[word::TeachValue], 512);
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), 512) << "the pages show the defaults";
+    EXPECT_EQ(Value("NEDITTeach"), 512) << "the pages show the defaults";
 }
 
 struct PortCase {
@@ -60,7 +68,7 @@ TEST_P(ConnectionValues, OutOfRangeValuesLeaveTheDefault) {
     writeFile(std::string("[CONNECTION]\r\n") + GetParam().line + "\r\n");
     program->SetDefaults();
     EXPECT_EQ(link().settings.comPort, GetParam().comPort);
-    EXPECT_EQ(GetCtrlInt(POPUP, POPUP_NUMrs232comport), GetParam().comPort);
+    EXPECT_EQ(Value("NUMrs232comport"), GetParam().comPort);
     // The dialog's baud-rate control ends up showing the sensor's own
     // "RS-232-Baudrate" item once the pages are filled; the link keeps the file's.
     EXPECT_EQ(link().settings.baudIndex, GetParam().baudIndex);
@@ -116,10 +124,10 @@ TEST_F(SettingsFile, WrittenFileHasSectionsKeysAndValueForms) {
 TEST_F(SettingsFile, TwelveAddressesAreTrimmedToTen) {
     program->SetDefaults();
     for (int i = 1; i < 12; ++i)
-        InsertListItem(POPUP, POPUP_EDITIpAdress, "10.0.0." + std::to_string(i));
-    ASSERT_EQ(GetNumListItems(POPUP, POPUP_EDITIpAdress), 12);
+        AddAddress("10.0.0." + std::to_string(i));
+    ASSERT_EQ(Items("EDITIpAdress"), 12);
     Write();
-    EXPECT_EQ(GetNumListItems(POPUP, POPUP_EDITIpAdress), 10);
+    EXPECT_EQ(Items("EDITIpAdress"), 10);
     std::string last;
     EXPECT_TRUE(written().getString("CONNECTION", "IP History 9", last));
     EXPECT_EQ(last, "10.0.0.9");
@@ -127,7 +135,7 @@ TEST_F(SettingsFile, TwelveAddressesAreTrimmedToTen) {
 
 TEST_F(SettingsFile, TwoAddressesRoundTripWithEightEmptyEntries) {
     program->SetDefaults();
-    InsertListItem(POPUP, POPUP_EDITIpAdress, "10.1.2.3");
+    AddAddress("10.1.2.3");
     Write();
     std::string v = "x";
     EXPECT_TRUE(written().getString("CONNECTION", "IP History 5", v));
@@ -156,8 +164,8 @@ TEST_F(SettingsFile, ClHardwareTypeReadsClSectionsAndFillsThePagesFromThem) {
     program->SetDefaults();
     EXPECT_EQ(session().params.cl0.word[word::TeachValue], 333);
     EXPECT_EQ(session().params.cl0.word[word::ClAnalogZoomMode], 5);
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), 333);
-    EXPECT_EQ(GetCtrlInt(PARA1, PARA1_DROPzoomMode), 5);
+    EXPECT_EQ(Value("NEDITTeach"), 333);
+    EXPECT_EQ(Value("DROPzoomMode"), 5);
 }
 
 TEST_F(SettingsFile, WordsTakeTheLowSixteenBits) {
@@ -170,7 +178,7 @@ TEST_F(SettingsFile, StartBarGraphFollowsTheFile) {
     writeFile("[HARDWAREINFO]\r\nHardware-Type = 1\r\n[PARA0]\r\nTeach-Value = 300\r\n"
               "Lower-Tolerance = 50\r\nUpper-Tolerance = 60\r\n");
     program->SetDefaults();
-    GraphWidget* bar = Graph(PANEL, MAIN_GRAPHBar);
+    GraphWidget* bar = GraphOf("GRAPHBar");
     double x = 0, y = 0;
     ASSERT_TRUE(bar->cursorPosition(1, &x, &y));
     EXPECT_EQ(x, 300);
@@ -210,7 +218,7 @@ TEST_F(SettingsFile, BadFilesNeverBreakTheStart) {
 TEST_F(SettingsFile, FailedWriteIsReported) {
     program->SetDefaults();
     EXPECT_LT(views::WriteAppVarToIniFile(path("missing-folder/MX-Reruz.ini"), session()), 0);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), views::kSettingsWriteFailedText);
+    EXPECT_EQ(Text("StatusLine"), views::kSettingsWriteFailedText);
 }
 
 // Even root, who may write anything, leaves a file without write permission
@@ -221,7 +229,7 @@ TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
     writeFile(old);
     std::filesystem::permissions(views().paths.settingsFile, std::filesystem::perms::owner_read);
     EXPECT_LT(Write(), 0);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), views::kSettingsWriteFailedText);
+    EXPECT_EQ(Text("StatusLine"), views::kSettingsWriteFailedText);
     std::ifstream f(views().paths.settingsFile, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}), old);
 }

@@ -38,10 +38,10 @@ class Timeouts : public MemorySensorTest {
 TEST_F(Timeouts, SilentSensorOpensTheConnectionDialog) {
     StartSensor(Silent());
     protocol::ConnectSequence(session());
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
-    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "Timeout-RS-232...");
-    EXPECT_TRUE(PanelVisible(POPUP));
-    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+    EXPECT_EQ(Text("StatusLine"), "Timeout-RS-232...");
+    EXPECT_EQ(Text("TEXTstatus"), "Timeout-RS-232...");
+    EXPECT_TRUE(Shown("ConnectionDialog"));
+    EXPECT_TRUE(Dimmed("BTNRun"));
 }
 
 // The sensor falls silent at each step of the identification in turn.
@@ -54,9 +54,9 @@ TEST_P(SilentStep, IdentificationReportsTheStep) {
     StartSensor(config);
     views::DimmButtons(0);
     protocol::ConnectSequence(session());
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), GetParam().second);
-    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), GetParam().second);
-    EXPECT_FALSE(PanelVisible(POPUP));
+    EXPECT_EQ(Text("StatusLine"), GetParam().second);
+    EXPECT_EQ(Text("TEXTstatus"), GetParam().second);
+    EXPECT_FALSE(Shown("ConnectionDialog"));
     EXPECT_EQ(session().identity.evaluationFamily, 0);
 }
 
@@ -67,11 +67,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, SilentStep,
 TEST_F(Timeouts, ParameterReadTimeOutKeepsTheBlocksAndStillFillsThePages) {
     StartSensor(Silent());
     session().params.std0.word[word::TeachValue] = 600;
-    SetCtrlVal(PARA2, PARA2_NEDITTeach, 1);
+    Put("NEDITTeach", 1);
     const ParameterStore before = session().params;
     protocol::PushGET(session(), TARGET_RAM, 1);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
-    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "Timeout-RS-232...");
+    EXPECT_EQ(Text("StatusLine"), "Timeout-RS-232...");
+    EXPECT_EQ(Text("TEXTstatus"), "Timeout-RS-232...");
     // The four blocks; the band lines drawn from them are the pages' business.
     const ParameterStore& after = session().params;
     for (auto [was, is] : {std::pair{&before.std0, &after.std0},
@@ -79,7 +79,7 @@ TEST_F(Timeouts, ParameterReadTimeOutKeepsTheBlocksAndStillFillsThePages) {
                            {&before.cl0, &after.cl0},
                            {&before.cl1, &after.cl1}})
         EXPECT_EQ(0, std::memcmp(was, is, sizeof *was));
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), 600) << "the pages show the PC's copy";
+    EXPECT_EQ(Value("NEDITTeach"), 600) << "the pages show the PC's copy";
 }
 
 // A reply that completes within the time-out counts; one that comes later
@@ -90,10 +90,10 @@ TEST_F(Timeouts, ReplyTimeOutIsOneAndAHalfSeconds) {
         return std::vector<sim::Output>{Reply(f[3], {0, 321}, delay)};
     });
     protocol::PushSEND(session(), TARGET_RAM, 0);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Transmission successful - Line Ok!");
+    EXPECT_EQ(Text("StatusLine"), "Transmission successful - Line Ok!");
     delay = 1.6;
     protocol::PushSEND(session(), TARGET_RAM, 0);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
+    EXPECT_EQ(Text("StatusLine"), "Timeout-RS-232...");
 }
 
 // Teach, reset and X-FLASH write frames that the sensor never answers.
@@ -110,14 +110,14 @@ class TeachSilent : public Timeouts {
 // back and cursor 1 goes to the Teach-Value the pages hold.
 TEST_F(TeachSilent, TeachTimeOutEndsTheRunLoop) {
     session().runState = RUN_RUNNING;
-    SetCtrlVal(PARA2, PARA2_NEDITTeach, 300);
-    views().buttons.CC_ButtonTeach(PARA2, PARA2_ButtonTeach, EVENT_COMMIT);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout RS232-Line!");
+    Put("NEDITTeach", 300);
+    Activate("ButtonTeach");
+    EXPECT_EQ(Text("StatusLine"), "Timeout RS232-Line!");
     EXPECT_EQ(session().runState, RUN_STOPPED);
     EXPECT_EQ(session().channel.replyKind, REPLY_NONE);
     EXPECT_EQ(Commands(), std::vector<uint16_t>{CMD_TEACH});
     double x = 0, y = 0;
-    Graph(PANEL, MAIN_GRAPHBar)->cursorPosition(1, &x, &y);
+    GraphOf("GRAPHBar")->cursorPosition(1, &x, &y);
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 0.75);
 }
@@ -126,10 +126,10 @@ TEST_F(TeachSilent, TeachTimeOutEndsTheRunLoop) {
 // tells.
 TEST_F(TeachSilent, ResetTimeOutKeepsTheRunLoopGoing) {
     session().runState = RUN_RUNNING;
-    SetCtrlVal(POPUP, POPUP_TEXTstatus, "dialog");
-    views().buttons.CC_ButtonReset(PANEL, MAIN_ButtonReset, EVENT_COMMIT);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
-    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "dialog");
+    Put("TEXTstatus", "dialog");
+    Activate("ButtonReset");
+    EXPECT_EQ(Text("StatusLine"), "Timeout-RS-232...");
+    EXPECT_EQ(Text("TEXTstatus"), "dialog");
     EXPECT_EQ(session().runState, RUN_RUNNING);
     EXPECT_EQ(session().channel.replyKind, REPLY_NONE);
 }
@@ -141,12 +141,12 @@ TEST_F(TeachSilent, UnansweredXFlashFrameIsNotTakenForCompletion) {
     session().identity.tableSpan = 2048;
     session().channel.payload.word[0] = 248;
     session().channel.payload.word[1] = 9;
-    SetCtrlVal(PANEL, MAIN_NUMMax, 7);
-    Graph(PANEL, MAIN_GRAPHBar)->deleteAllPlots();
+    Put("NUMMax", 7);
+    GraphOf("GRAPHBar")->deleteAllPlots();
     protocol::WriteXFLASH(session(), 16, 3);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout-RS-232...");
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMMax), 7);
-    const auto rects = Graph(PANEL, MAIN_GRAPHBar)->rectangles();
+    EXPECT_EQ(Text("StatusLine"), "Timeout-RS-232...");
+    EXPECT_EQ(Value("NUMMax"), 7);
+    const auto rects = GraphOf("GRAPHBar")->rectangles();
     ASSERT_EQ(rects.size(), 1);
     EXPECT_EQ(rects[0].x2, 256 + 16);
     EXPECT_EQ(rects[0].fill, QColor(0, 255, 0));
