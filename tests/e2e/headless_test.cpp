@@ -299,7 +299,9 @@ TEST_F(Headless, SignalsEndCommandsCleanly) {
         const std::string err = r.err.substr(0, r.err.find('\n'));
         EXPECT_TRUE(std::regex_match(err, m, std::regex(c.says))) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        // Nothing goes to the sensor after the end.
+        // Nothing goes to the sensor after the end (a frame written before
+        // it may still be on the paced line for a few milliseconds).
+        QTest::qWait(100);
         int frames = 0, later = 0;
         sensor->withModel([&](sim::SensorModel& model) { frames = int(model.framesReceived()); });
         QTest::qWait(300);
@@ -513,13 +515,13 @@ TEST_F(HeadlessGet, WritesWhatTheWindowSaves) {
     // The window: its connect sequence reads both blocks onto the pages.
     protocol::ConnectSequence(session());
     CallCtrlCallback(PANEL, MAIN_RBTFile, EVENT_LEFT_CLICK);
-    SetCtrlVal(PANEL, MAIN_RBTFile, 1);
+    Put("RBTFile", 1);
     CallCtrlCallback(PANEL, MAIN_RBTFile, EVENT_VAL_CHANGED);
     ASSERT_EQ(session().memoryTarget, core::TARGET_FILE);
     const std::string window = dir.filePath("window.ini").toStdString();
     popups.files.push_back({FILE_NEW, window});
-    CallCtrlCallback(PANEL, MAIN_BTNSend, EVENT_COMMIT);
-    ASSERT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter saved to file!");
+    Activate("BTNSend");
+    ASSERT_EQ(Text("StatusLine"), "Parameter saved to file!");
     link().CloseCom(); // the device is the command's now
 
     const test::HeadlessResult r =
@@ -543,10 +545,10 @@ TEST_F(HeadlessRecord, WritesWhatTheRecorderPageWrites) {
     StartSensor();
     protocol::ConnectSequence(session());
     views().paths.recorderFile = dir.filePath("page.dat").toStdString();
-    SetCtrlVal(RECORDER, REC_DROPrs232mode, 0);
-    SetCtrlVal(RECORDER, REC_NUMinctime, 0.02);
-    SetCtrlVal(RECORDER, REC_NUMsample, 10);
-    CallCtrlCallback(RECORDER, REC_CBTNStartRecord, EVENT_COMMIT);
+    Put("DROPrs232mode", 0);
+    Put("NUMinctime", 0.02);
+    Put("NUMsample", 10);
+    Activate("CBTNStartRecord");
     const auto page = Split(Slurp(views().paths.recorderFile), "\r\n");
 
     // The command, against a sensor of its own.
