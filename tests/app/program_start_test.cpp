@@ -5,6 +5,7 @@
 #include "support/popups.h"
 #include "support/qt_wait.h"
 #include "support/sim_helpers.h"
+#include "support/widgets.h"
 
 #include "app/close_signals.h"
 #include "app/program.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -31,23 +33,25 @@ namespace {
 using namespace kvor;
 using namespace kvor::ui;
 
-struct Control {
-    PanelId panel;
-    int number;
-    const char* name;
-};
+// The main window, when there is one.
+QWidget* MainWindow() { return PanelWidget(PANEL); }
 
-#define KVOR_CONTROL(panel, name, number) Control{panel, number, #name},
-#define KVOR_MAIN_ROW(name, number) KVOR_CONTROL(PANEL, name, number)
-#define KVOR_PARA1_ROW(name, number) KVOR_CONTROL(PARA1, name, number)
-#define KVOR_PARA2_ROW(name, number) KVOR_CONTROL(PARA2, name, number)
-#define KVOR_RECORDER_ROW(name, number) KVOR_CONTROL(RECORDER, name, number)
-#define KVOR_CALIB_ROW(name, number) KVOR_CONTROL(CALIB, name, number)
-#define KVOR_POPUP_ROW(name, number) KVOR_CONTROL(POPUP, name, number)
-const Control kEveryControl[] = {
-    KVOR_MAIN_CONTROLS(KVOR_MAIN_ROW) KVOR_PARA1_CONTROLS(KVOR_PARA1_ROW)
-        KVOR_PARA2_CONTROLS(KVOR_PARA2_ROW) KVOR_RECORDER_CONTROLS(KVOR_RECORDER_ROW)
-            KVOR_CALIB_CONTROLS(KVOR_CALIB_ROW) KVOR_POPUP_CONTROLS(KVOR_POPUP_ROW)};
+// Every named control of the window (the pages and the dialog are its
+// children) with its text and dimming.
+std::vector<std::string> EveryControl() {
+    struct Window : Widgets {
+        QWidget* root() const override { return MainWindow(); }
+    } window;
+    std::vector<std::string> controls;
+    for (QWidget* c : window.root()->findChildren<QWidget*>()) {
+        const std::string name = c->objectName().toStdString();
+        if (name.empty() || name.rfind("qt_", 0) == 0) continue;
+        controls.push_back(name + " \"" + window.Text(name) + "\"" +
+                           (c->isEnabled() ? "" : " dimmed"));
+    }
+    std::sort(controls.begin(), controls.end());
+    return controls;
+}
 
 // What a start leaves: every control's text and dimming, the pop-ups, and
 // every byte the sensor heard.
@@ -111,13 +115,10 @@ class ProgramStart : public ::testing::TestWithParam<Case> {
             program.trace.watch(program.session.channel, bench.clock,
                                 [&s](const protocol::TrafficEntry& e) {
                                     if (e.kind == protocol::Traffic::FrameOut)
-                                        s.panelsAtFrame.push_back(PanelWidget(PANEL) != nullptr);
+                                        s.panelsAtFrame.push_back(MainWindow() != nullptr);
                                 });
             how(program);
-            for (const Control& c : kEveryControl)
-                s.controls.push_back(std::string(c.name) + " \"" +
-                                     GetCtrlString(c.panel, c.number) + "\"" +
-                                     (GetCtrlDimmed(c.panel, c.number) ? " dimmed" : ""));
+            s.controls = EveryControl();
             program.views.DiscardPanels();
         }
         for (const auto& m : bench.popups.messages) s.messages.push_back(m.title + ": " + m.text);
@@ -161,7 +162,7 @@ TEST(ProgramStartClose, ACloseBeforeThePanelsWaitsForThem) {
     bool asked = false;
     program.trace.watch(program.session.channel, clock, [&](const protocol::TrafficEntry& e) {
         if (e.kind != protocol::Traffic::FrameOut || asked) return;
-        ASSERT_EQ(PanelWidget(PANEL), nullptr);
+        ASSERT_EQ(MainWindow(), nullptr);
         asked = true;
         app::RequestClose();
     });

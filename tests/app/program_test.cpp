@@ -21,52 +21,48 @@ class StartedProgram : public ProgramTest {
     void SetUp() override {
         ProgramTest::SetUp();
         program->SetDefaults();
-        DisplayPanel(PANEL);
-        DisplayPanel(PARA1);
-        SetCtrlVal(PANEL, MAIN_TOGGBTN_Para1, 1);
+        ShowPanel("MainPanel");
+        ShowPanel("Para1Page");
+        Put("TOGGBTN_Para1", 1);
     }
-    void click(int control) { QTest::mouseClick(CtrlWidget(PANEL, control), Qt::LeftButton); }
+    void click(const char* control) { Click(control); }
 };
 
 TEST_F(StartedProgram, PageButtonsActAsOneRadioGroup) {
-    click(MAIN_TOGGBTN_Para2);
-    EXPECT_TRUE(PanelVisible(PARA2));
-    click(MAIN_TOGGBTN_Recorder);
-    EXPECT_FALSE(PanelVisible(PARA2));
-    EXPECT_TRUE(PanelVisible(RECORDER));
-    for (int b : {MAIN_TOGGBTN_Para1, MAIN_TOGGBTN_Para2, MAIN_TOGGBTN_Calib})
-        EXPECT_EQ(GetCtrlInt(PANEL, b), 0) << b;
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTN_Recorder), 1);
+    click("TOGGBTN_Para2");
+    EXPECT_TRUE(Shown("Para2Page"));
+    click("TOGGBTN_Recorder");
+    EXPECT_FALSE(Shown("Para2Page"));
+    EXPECT_TRUE(Shown("RecorderPage"));
+    for (const char* b : {"TOGGBTN_Para1", "TOGGBTN_Para2", "TOGGBTN_Calib"})
+        EXPECT_EQ(Value(b), 0) << b;
+    EXPECT_EQ(Value("TOGGBTN_Recorder"), 1);
     // Clicking the button of the page shown keeps it shown and pressed.
-    click(MAIN_TOGGBTN_Recorder);
-    EXPECT_TRUE(PanelVisible(RECORDER));
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTN_Recorder), 1);
+    click("TOGGBTN_Recorder");
+    EXPECT_TRUE(Shown("RecorderPage"));
+    EXPECT_EQ(Value("TOGGBTN_Recorder"), 1);
 }
 
 TEST_F(StartedProgram, DimmButtonsDimsAndEnablesTheFiveCommandButtons) {
-    const std::pair<int, int> buttons[] = {{PANEL, MAIN_BTNSend},
-                                           {PANEL, MAIN_BTNGet},
-                                           {PANEL, MAIN_BTNVideo},
-                                           {PANEL, MAIN_BTNRun},
-                                           {PARA2, PARA2_ButtonTeach}};
-    views::DimmButtons(1);
-    for (auto [p, c] : buttons) EXPECT_TRUE(GetCtrlDimmed(p, c)) << c;
-    EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNStop));
-    views::DimmButtons(0);
-    for (auto [p, c] : buttons) EXPECT_FALSE(GetCtrlDimmed(p, c)) << c;
+    const char* const buttons[] = {"BTNSend", "BTNGet", "BTNVideo", "BTNRun", "ButtonTeach"};
+    views().dimmButtons(true);
+    for (const char* b : buttons) EXPECT_TRUE(Dimmed(b)) << b;
+    EXPECT_FALSE(Dimmed("BTNStop"));
+    views().dimmButtons(false);
+    for (const char* b : buttons) EXPECT_FALSE(Dimmed(b)) << b;
 }
 
 TEST_F(StartedProgram, StartsWithoutAPortAndShowsWhy) {
     EXPECT_LT(
         protocol::OpenSerialPort(session(), link().settings.comPort, link().settings.baudIndex), 0);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "No serial port found");
-    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "No serial port found");
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMComPort), 1);
+    EXPECT_EQ(Text("StatusLine"), "No serial port found");
+    EXPECT_EQ(Text("TEXTstatus"), "No serial port found");
+    EXPECT_EQ(Value("NUMComPort"), 1);
 }
 
 TEST_F(StartedProgram, CloseWritesSettingsStopsLoopsAndQuits) {
     session().runState = core::RUN_RUNNING;
-    QWidget* main = PanelWidget(PANEL);
+    QWidget* main = Find("MainPanel");
     main->close(); // the window's close button
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(views().paths.settingsFile)));
     EXPECT_EQ(session().runState, core::RUN_STOPPED);

@@ -42,9 +42,8 @@ class ServiceFile : public ProgramTest {
     // Whether the increment 1234 s reveals the calibration controls.
     bool Reveals1234() {
         program->SetDefaults();
-        SetCtrlVal(RECORDER, REC_NUMinctime, 1234.0);
-        CallCtrlCallback(RECORDER, REC_NUMinctime, EVENT_VAL_CHANGED);
-        return GetCtrlVisible(CALIB, CALIB_WriteXFLASH);
+        Enter("NUMinctime", 1234.0);
+        return Shown("WriteXFLASH");
     }
 
   private:

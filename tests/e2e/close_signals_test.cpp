@@ -36,8 +36,8 @@ struct Case {
 
 class CloseSignal : public SimSensorTest, public ::testing::WithParamInterface<Case> {
   protected:
-    // Gets the program into the state; the control whose handler stays busy.
-    std::pair<int, int> Prepare(Busy busy) {
+    // Gets the program into the state; the button whose handler stays busy.
+    const char* Prepare(Busy busy) {
         kvor::sim::SimConfig silent;
         silent.faults.silent = true;
         switch (busy) {
@@ -45,46 +45,47 @@ class CloseSignal : public SimSensorTest, public ::testing::WithParamInterface<C
             StartSensor();
             std::ofstream(views().paths.recorderFile) << "old series";
             SetPopupResponder(nullptr);
-            return {RECORDER, REC_CBTNStartRecord};
+            return "CBTNStartRecord";
         case Busy::FileDialog: // the parameter file to load, a real dialog
             StartSensor();
             protocol::SetMemoryTarget(session(), core::TARGET_FILE);
             SetPopupResponder(nullptr);
-            return {PANEL, MAIN_BTNGet};
+            return "BTNGet";
         case Busy::Run:
             StartSensor();
             protocol::ConnectSequence(session());
-            return {PANEL, MAIN_BTNRun};
+            return "BTNRun";
         case Busy::Recording:
             StartSensor();
             protocol::ConnectSequence(session());
-            SetCtrlVal(RECORDER, REC_DROPrs232mode, 0);
-            SetCtrlVal(RECORDER, REC_NUMinctime, 0.01);
-            SetCtrlVal(RECORDER, REC_NUMsample, 30000);
-            return {RECORDER, REC_CBTNStartRecord};
+            Put("DROPrs232mode", 0);
+            Put("NUMinctime", 0.01);
+            Put("NUMsample", 30000);
+            return "CBTNStartRecord";
         case Busy::TableWrite: { // every frame waits for its 1.5 s time-out
             StartSensor(silent);
             std::ofstream table(path("XF-LINEAR.DAT"));
             for (int i = 0; i < 2048; ++i) table << i << "\r\n";
             popups.files.push_back({FILE_EXISTING, path("XF-LINEAR.DAT")});
-            return {CALIB, CALIB_WriteXFLASH};
+            RightDoubleClick("TEXTcalibrate"); // the calibration lock opened
+            return "WriteXFLASH";
         }
         }
-        return {0, 0};
+        return "";
     }
 };
 
 TEST_P(CloseSignal, EndsTheProgramWithinASecond) {
     app::InstallCloseSignals();
-    const auto [panel, control] = Prepare(GetParam().busy);
-    DisplayPanel(PANEL);
+    const char* button = Prepare(GetParam().busy);
+    ShowPanel("MainPanel");
 
     QElapsedTimer sent;
     QTimer::singleShot(500, [&] {
         sent.start();
         ::kill(::getpid(), SIGTERM);
     });
-    CallCtrlCallback(panel, control, EVENT_COMMIT);
+    Activate(button);
     ASSERT_TRUE(sent.isValid()) << "the handler was done before the signal came";
     EXPECT_LT(sent.elapsed(), 1000);
 

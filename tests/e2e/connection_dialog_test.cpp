@@ -15,10 +15,6 @@ namespace {
 using namespace kvor;
 using namespace kvor::ui;
 
-void Click(int panel, int control) {
-    QTest::mouseClick(CtrlWidget(panel, control), Qt::LeftButton);
-}
-
 // A sensor that answers every frame with a measurement frame: the echo check
 // fails at once, without waiting for a time-out.
 std::vector<uint8_t> NoEcho(const ScriptedSensor::Frame&) { return ScriptedSensor::Reply(8); }
@@ -42,9 +38,9 @@ class ConnectionDialog : public ProgramTest {
     void SetUp() override {
         ProgramTest::SetUp();
         program->SetDefaults();
-        DisplayPanel(PANEL);
-        Click(PANEL, MAIN_TOGGBTNConnect);
-        ASSERT_TRUE(PanelVisible(POPUP));
+        ShowPanel("MainPanel");
+        Click("TOGGBTNConnect");
+        ASSERT_TRUE(Shown("ConnectionDialog"));
     }
     void TearDown() override {
         link().CloseCom();
@@ -54,31 +50,31 @@ class ConnectionDialog : public ProgramTest {
     void UseSensor(ScriptedSensor::Script script, int comPort) {
         sensor = std::make_unique<ScriptedSensor>(std::move(script));
         link().mapComPort(comPort, sensor->path());
-        SetCtrlVal(POPUP, POPUP_NUMrs232comport, comPort);
+        Put("NUMrs232comport", comPort);
     }
     std::unique_ptr<ScriptedSensor> sensor;
 };
 
 TEST_F(ConnectionDialog, OpensWithAcceptDimmedAndTheToggleStaysPressed) {
-    EXPECT_TRUE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTNConnect), 1);
-    Click(PANEL, MAIN_TOGGBTNConnect); // clicking the pressed toggle changes nothing
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTNConnect), 1);
-    EXPECT_TRUE(PanelVisible(POPUP));
+    EXPECT_TRUE(Dimmed("CBTNAcceptComSetting"));
+    EXPECT_EQ(Value("TOGGBTNConnect"), 1);
+    Click("TOGGBTNConnect"); // clicking the pressed toggle changes nothing
+    EXPECT_EQ(Value("TOGGBTNConnect"), 1);
+    EXPECT_TRUE(Shown("ConnectionDialog"));
 }
 
 TEST_F(ConnectionDialog, TryToConnectOnAMissingPortKeepsAcceptDimmed) {
-    SetCtrlVal(POPUP, POPUP_NUMrs232comport, 1); // mapped to a missing device
-    Click(POPUP, POPUP_CBTNTryToConnect);
-    EXPECT_TRUE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
-    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "No serial port found");
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "No serial port found");
+    Put("NUMrs232comport", 1); // mapped to a missing device
+    Click("CBTNTryToConnect");
+    EXPECT_TRUE(Dimmed("CBTNAcceptComSetting"));
+    EXPECT_EQ(Text("TEXTstatus"), "No serial port found");
+    EXPECT_EQ(Text("StatusLine"), "No serial port found");
 }
 
 TEST_F(ConnectionDialog, TryToConnectOnAWorkingPortEnablesAcceptEvenWithoutEcho) {
     UseSensor(NoEcho, 4);
-    Click(POPUP, POPUP_CBTNTryToConnect);
-    EXPECT_FALSE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
+    Click("CBTNTryToConnect");
+    EXPECT_FALSE(Dimmed("CBTNAcceptComSetting"));
     EXPECT_EQ(link().settings.comPort, 4);
     EXPECT_EQ(sensor->commands().front(), 0) << "the connect sequence ran";
 }
@@ -87,16 +83,14 @@ TEST_F(ConnectionDialog, TryToConnectOnAWorkingPortEnablesAcceptEvenWithoutEcho)
 // (here a port nobody serves) and says why it failed; what names no server
 // is refused before the link is touched.
 TEST_F(ConnectionDialog, TcpKindTriesTheServerAtTheAddress) {
-    SetCtrlVal(POPUP, POPUP_DROPCommType, kvor::views::LINK_TCP);
-    CallCtrlCallback(POPUP, POPUP_DROPCommType, EVENT_COMMIT);
-    EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_NUMrs232comport));
-    EXPECT_TRUE(GetCtrlVisible(POPUP, POPUP_EDITIpAdress));
-    EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_CBTNChangeBaudRate)) << "raw: the server's rate";
-    EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_DROPBaudRate));
-    SetCtrlVal(POPUP, POPUP_DROPtcpProtocol, kvor::views::TCP_RFC2217);
-    CallCtrlCallback(POPUP, POPUP_DROPtcpProtocol, EVENT_COMMIT);
-    EXPECT_TRUE(GetCtrlVisible(POPUP, POPUP_CBTNChangeBaudRate)) << "RFC 2217 sets the rate";
-    EXPECT_TRUE(GetCtrlVisible(POPUP, POPUP_DROPBaudRate));
+    Enter("DROPCommType", kvor::views::LINK_TCP);
+    EXPECT_FALSE(Shown("NUMrs232comport"));
+    EXPECT_TRUE(Shown("EDITIpAdress"));
+    EXPECT_FALSE(Shown("CBTNChangeBaudRate")) << "raw: the server's rate";
+    EXPECT_FALSE(Shown("DROPBaudRate"));
+    Enter("DROPtcpProtocol", kvor::views::TCP_RFC2217);
+    EXPECT_TRUE(Shown("CBTNChangeBaudRate")) << "RFC 2217 sets the rate";
+    EXPECT_TRUE(Shown("DROPBaudRate"));
 
     quint16 nobody = 0;
     {
@@ -104,17 +98,16 @@ TEST_F(ConnectionDialog, TcpKindTriesTheServerAtTheAddress) {
         ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
         nobody = gone.serverPort();
     }
-    SetCtrlVal(POPUP, POPUP_EDITIpAdress, "127.0.0.1");
-    SetCtrlVal(POPUP, POPUP_TEXTtcpport, std::to_string(nobody));
-    Click(POPUP, POPUP_CBTNTryToConnect);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Cannot open port");
-    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "Cannot open port");
-    EXPECT_NE(GetCtrlString(POPUP, POPUP_TEXTnetHint).find("refused"), std::string::npos)
-        << GetCtrlString(POPUP, POPUP_TEXTnetHint);
-    EXPECT_TRUE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
+    Put("EDITIpAdress", "127.0.0.1");
+    Put("TEXTtcpport", std::to_string(nobody));
+    Click("CBTNTryToConnect");
+    EXPECT_EQ(Text("StatusLine"), "Cannot open port");
+    EXPECT_EQ(Text("TEXTstatus"), "Cannot open port");
+    EXPECT_NE(Text("TEXTnetHint").find("refused"), std::string::npos) << Text("TEXTnetHint");
+    EXPECT_TRUE(Dimmed("CBTNAcceptComSetting"));
     EXPECT_FALSE(link().isOpen());
-    for (int i = 0; i < GetNumListItems(POPUP, POPUP_EDITIpAdress); ++i)
-        EXPECT_NE(GetListItemLabel(POPUP, POPUP_EDITIpAdress, i), "127.0.0.1")
+    for (int i = 0; i < Items("EDITIpAdress"); ++i)
+        EXPECT_NE(ItemText("EDITIpAdress", i), "127.0.0.1")
             << "a failed address is not added to the history";
 
     const struct {
@@ -131,25 +124,24 @@ TEST_F(ConnectionDialog, TcpKindTriesTheServerAtTheAddress) {
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(std::string(b.address) + " " + b.port);
-        SetCtrlVal(POPUP, POPUP_EDITIpAdress, b.address);
-        SetCtrlVal(POPUP, POPUP_TEXTtcpport, b.port);
-        Click(POPUP, POPUP_CBTNTryToConnect);
-        EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Invalid parameter");
-        EXPECT_NE(GetCtrlString(POPUP, POPUP_TEXTnetHint).find(b.hint), std::string::npos)
-            << GetCtrlString(POPUP, POPUP_TEXTnetHint);
-        EXPECT_TRUE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
+        Put("EDITIpAdress", b.address);
+        Put("TEXTtcpport", b.port);
+        Click("CBTNTryToConnect");
+        EXPECT_EQ(Text("StatusLine"), "Invalid parameter");
+        EXPECT_NE(Text("TEXTnetHint").find(b.hint), std::string::npos) << Text("TEXTnetHint");
+        EXPECT_TRUE(Dimmed("CBTNAcceptComSetting"));
     }
 }
 
 TEST_F(ConnectionDialog, AcceptStoresTheChoiceInTheSettingsFile) {
     UseSensor(Good, 7);
-    SetCtrlVal(POPUP, POPUP_DROPBaudRate, 3);
-    Click(POPUP, POPUP_CBTNTryToConnect);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "K-VOR-MX scripted");
-    SetCtrlVal(POPUP, POPUP_DROPBaudRate, 3); // the block read showed the sensor's rate
-    Click(POPUP, POPUP_CBTNAcceptComSetting);
-    EXPECT_FALSE(PanelVisible(POPUP));
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTNConnect), 0);
+    Put("DROPBaudRate", 3);
+    Click("CBTNTryToConnect");
+    EXPECT_EQ(Text("StatusLine"), "K-VOR-MX scripted");
+    Put("DROPBaudRate", 3); // the block read showed the sensor's rate
+    Click("CBTNAcceptComSetting");
+    EXPECT_FALSE(Shown("ConnectionDialog"));
+    EXPECT_EQ(Value("TOGGBTNConnect"), 0);
     EXPECT_EQ(link().settings.comPort, 7);
     core::IniFile ini;
     ASSERT_EQ(ini.readFromFile(views().paths.settingsFile), 0);
@@ -162,25 +154,25 @@ TEST_F(ConnectionDialog, AcceptStoresTheChoiceInTheSettingsFile) {
 
 TEST_F(ConnectionDialog, DiscardAfterATryGoesBackWithoutReopening) {
     UseSensor(Good, 4);
-    Click(POPUP, POPUP_CBTNTryToConnect);
+    Click("CBTNTryToConnect");
     ASSERT_TRUE(link().isOpen());
-    Click(POPUP, POPUP_CBTNDiscardComSetting);
+    Click("CBTNDiscardComSetting");
     EXPECT_EQ(link().settings.comPort, 1);
-    EXPECT_EQ(GetCtrlInt(POPUP, POPUP_NUMrs232comport), 1);
+    EXPECT_EQ(Value("NUMrs232comport"), 1);
     EXPECT_TRUE(link().isOpen()) << "the port opened by the try stays open";
-    EXPECT_FALSE(PanelVisible(POPUP));
+    EXPECT_FALSE(Shown("ConnectionDialog"));
 }
 
 TEST_F(ConnectionDialog, ChangeBaudRateSwitchesAfterTheAcknowledgement) {
     UseSensor([](const ScriptedSensor::Frame& f) { return ScriptedSensor::Reply(f[3]); }, 4);
     ASSERT_GE(protocol::OpenSerialPort(session(), 4, 1), 0);
-    SetCtrlVal(POPUP, POPUP_DROPBaudRate, 4);
-    Click(POPUP, POPUP_CBTNChangeBaudRate);
+    Put("DROPBaudRate", 4);
+    Click("CBTNChangeBaudRate");
     const auto frames = sensor->frames();
     ASSERT_EQ(frames.size(), 1u);
     const std::vector<uint8_t> head(frames[0].begin(), frames[0].begin() + 6);
     EXPECT_EQ(head, (std::vector<uint8_t>{0x00, 0x55, 0x00, 0xBE, 0x00, 0x04}));
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Baudrate-change OK!");
+    EXPECT_EQ(Text("StatusLine"), "Baudrate-change OK!");
     EXPECT_EQ(sensor->speed(), speed_t(B115200));
     EXPECT_TRUE(link().isOpen());
 }

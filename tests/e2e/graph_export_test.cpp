@@ -29,30 +29,29 @@ class SaveGraphLive : public SimSensorTest {
 TEST_F(SaveGraphLive, PictureOfTheRollGraphDuringRun) {
     StartSensor();
     protocol::ConnectSequence(session());
-    DisplayPanel(PANEL);
+    ShowPanel("MainPanel");
     const std::string file = path("run.png");
     popups.files.push_back({FILE_NEW, file});
     int framesAtSave = -1;
     std::string statusAtSave;
     QTimer::singleShot(400, [&] {
-        QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNSaveGraph), Qt::LeftButton);
+        QTest::mouseClick(Find("BTNSaveGraph"), Qt::LeftButton);
         framesAtSave = Frames();
-        statusAtSave = GetCtrlString(PANEL, MAIN_StatusLine);
+        statusAtSave = Text("StatusLine");
     });
-    QTimer::singleShot(1000,
-                       [] { QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton); });
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton); // returns after STOP
+    QTimer::singleShot(1000, [this] { Click("BTNStop"); });
+    QTest::mouseClick(Find("BTNRun"), Qt::LeftButton); // returns after STOP
 
     EXPECT_EQ(statusAtSave, views::kGraphSavedText);
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(file), "PNG"));
-    EXPECT_EQ(image.size(), CtrlWidget(PANEL, MAIN_GRAPHRaw)->size());
+    EXPECT_EQ(image.size(), Find("GRAPHRaw")->size());
     int red = 0; // the measured value's trace
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(0xFF, 0, 0);
     EXPECT_GT(red, 50);
     EXPECT_GT(Frames(), framesAtSave + 10) << "RUN went on after the save";
-    EXPECT_NE(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout RS232-Line!");
+    EXPECT_NE(Text("StatusLine"), "Timeout RS232-Line!");
 }
 
 } // namespace

@@ -514,9 +514,7 @@ TEST_F(HeadlessGet, WritesWhatTheWindowSaves) {
     });
     // The window: its connect sequence reads both blocks onto the pages.
     protocol::ConnectSequence(session());
-    CallCtrlCallback(PANEL, MAIN_RBTFile, EVENT_LEFT_CLICK);
-    Put("RBTFile", 1);
-    CallCtrlCallback(PANEL, MAIN_RBTFile, EVENT_VAL_CHANGED);
+    Click("RBTFile");
     ASSERT_EQ(session().memoryTarget, core::TARGET_FILE);
     const std::string window = dir.filePath("window.ini").toStdString();
     popups.files.push_back({FILE_NEW, window});

@@ -38,8 +38,8 @@ class Identification : public SimSensorTest {
         StartSensor(ConfigOf(m));
         protocol::ConnectSequence(session());
     }
-    std::string InfoLine(int i) { return GetTextBoxLine(CALIB, CALIB_TEXTsensorinfo, i); }
-    std::string EvalLabel(int i) { return GetListItemLabel(PARA1, PARA1_DROPevalmode, i); }
+    std::string InfoLine(int i) { return Line("TEXTsensorinfo", i); }
+    std::string EvalLabel(int i) { return ItemText("DROPevalmode", i); }
     int ReadCommands() {
         int n = 0;
         server->withModel([&](kvor::sim::SensorModel& model) { n = int(model.framesReceived()); });
@@ -54,28 +54,27 @@ TEST_F(Identification, PeakModelWithNewFirmware) {
     EXPECT_EQ(InfoLine(1), "1024-pixel; 7.8µm pixel-pitch");
     EXPECT_EQ(InfoLine(2), "4096-subpixel; resolution=5µm");
     EXPECT_EQ(InfoLine(3), "working-range = 80mm +/- 10mm");
-    EXPECT_EQ(GetCtrlPrecision(PANEL, MAIN_NUMValueMm), 3);
-    EXPECT_EQ(GetCtrlPrecision(PANEL, MAIN_NUMTolUpMm), 2);
-    EXPECT_EQ(GetCtrlPrecision(PANEL, MAIN_NUMTolLoMm), 2);
+    EXPECT_EQ(Decimals("NUMValueMm"), 3);
+    EXPECT_EQ(Decimals("NUMTolUpMm"), 2);
+    EXPECT_EQ(Decimals("NUMTolLoMm"), 2);
     EXPECT_EQ(EvalLabel(0), "LEFT-PEAK");
     EXPECT_EQ(EvalLabel(1), "RIGHT-PEAK");
     EXPECT_EQ(EvalLabel(2), "PEAK-TO-PEAK");
-    EXPECT_EQ(GetListItemLabel(PARA2, PARA2_DROPtrigmode, 3), "LASER ON IN0-HIGH");
+    EXPECT_EQ(ItemText("DROPtrigmode", 3), "LASER ON IN0-HIGH");
     EXPECT_EQ(session().identity.videoFullScale, 1024);
     EXPECT_EQ(core::VideoXScale(session().videoXStep, 255), 4080);
     EXPECT_EQ(session().identity.evaluationLow, 1);
     EXPECT_EQ(session().identity.evaluationHigh, 4096);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine),
-              protocol::FirmwareTextForDisplay(session().identity));
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).rfind("K-VOR-MX", 0), 0u);
-    EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+    EXPECT_EQ(Text("StatusLine"), protocol::FirmwareTextForDisplay(session().identity));
+    EXPECT_EQ(Text("StatusLine").rfind("K-VOR-MX", 0), 0u);
+    EXPECT_FALSE(Dimmed("BTNRun"));
     EXPECT_TRUE(popups.messages.empty());
     EXPECT_EQ(ReadCommands(), 6) << "dummy, echo, firmware, hardware and both blocks";
 }
 
 TEST_F(Identification, FirmwareBelow316OffersNoLaserItem) {
     Connect({1, 10080, 4096, 315, 256});
-    EXPECT_EQ(GetListItemLabel(PARA2, PARA2_DROPtrigmode, 3), "NOT USED");
+    EXPECT_EQ(ItemText("DROPtrigmode", 3), "NOT USED");
     EXPECT_EQ(session().identity.videoFullScale, 256);
 }
 
@@ -85,9 +84,9 @@ TEST_F(Identification, FirmwareBelow310IsRefusedBeforeAnyParameterRead) {
     EXPECT_EQ(popups.messages[0].title, "Attention !!!");
     EXPECT_EQ(popups.messages[0].text, "Incompatible firmware-version detected!\n"
                                        "Please use K-VOR-MX-Reruz software version 3.0x !");
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Please use K-VOR-MX-Reruz Version 3.0x !");
-    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNSend));
-    EXPECT_TRUE(GetCtrlDimmed(PARA2, PARA2_ButtonTeach));
+    EXPECT_EQ(Text("StatusLine"), "Please use K-VOR-MX-Reruz Version 3.0x !");
+    EXPECT_TRUE(Dimmed("BTNSend"));
+    EXPECT_TRUE(Dimmed("ButtonTeach"));
     EXPECT_EQ(ReadCommands(), 4) << "dummy, echo, firmware, hardware; no block read";
 }
 
@@ -102,16 +101,16 @@ class CatalogueOfFamilyFour : public Identification,
 
 TEST_P(CatalogueOfFamilyFour, RowsAndDimming) {
     StartSensor(ConfigOf({4, GetParam().code, 512, 316, 256}));
-    SetCtrlPrecision(PANEL, MAIN_NUMValueMm, 5); // a row without decimals keeps this
+    Find<QDoubleSpinBox>("NUMValueMm")->setDecimals(5); // a row without decimals keeps this
     protocol::ConnectSequence(session());
     EXPECT_EQ(session().identity.evaluationFamily, GetParam().family);
     EXPECT_EQ(InfoLine(0), GetParam().line1);
     EXPECT_EQ(InfoLine(1), "512-pixel;  12.5µm pixel-pitch");
     const bool cl = GetParam().family == 3;
-    EXPECT_EQ(GetCtrlDimmed(PARA1, PARA1_DROPhardware), cl);
-    EXPECT_EQ(GetCtrlDimmed(PARA2, PARA2_NUMTriggThreshold), cl);
-    EXPECT_TRUE(GetCtrlDimmed(CALIB, CALIB_BINSWopmode));
-    EXPECT_EQ(GetCtrlPrecision(PANEL, MAIN_NUMValueMm), GetParam().code == 10037 ? 5 : 2);
+    EXPECT_EQ(Dimmed("DROPhardware"), cl);
+    EXPECT_EQ(Dimmed("NUMTriggThreshold"), cl);
+    EXPECT_TRUE(Dimmed("BINSWopmode"));
+    EXPECT_EQ(Decimals("NUMValueMm"), GetParam().code == 10037 ? 5 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CatalogueOfFamilyFour,
@@ -137,7 +136,7 @@ TEST_F(Identification, UnusualPixelCounts) {
     EXPECT_EQ(core::VideoXScale(session().videoXStep, 1), 4);
     EXPECT_EQ(session().identity.pixelCount, 1024);
     double lo, hi;
-    Graph(PANEL, MAIN_GRAPHVideo)->axisRange(GraphWidget::XAxis, &lo, &hi);
+    GraphOf("GRAPHVideo")->axisRange(GraphWidget::XAxis, &lo, &hi);
     EXPECT_EQ(hi, 1000) << "the video axis was set before the count was replaced";
 }
 
@@ -146,7 +145,7 @@ TEST_F(Identification, OtherHardwareFamilyGivesNoModelInformation) {
     EXPECT_EQ(InfoLine(0), "No information avialable!");
     EXPECT_EQ(InfoLine(1), std::string(25, ' '));
     EXPECT_EQ(session().identity.videoFullScale, 1024);
-    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNSend));
+    EXPECT_TRUE(Dimmed("BTNSend"));
     EXPECT_EQ(session().identity.evaluationHigh, 1024);
 }
 
@@ -155,15 +154,15 @@ TEST_F(Identification, SiblingFamilyIsShownAndNotIdentified) {
     ASSERT_EQ(popups.messages.size(), 1u);
     EXPECT_EQ(popups.messages[0].text,
               "Incompatible hardware detected!\nPlease use K-VOR-PQ-Reruz software version!");
-    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+    EXPECT_TRUE(Dimmed("BTNRun"));
     EXPECT_EQ(session().identity.hardwareFamily, 0) << "no hardware read";
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).rfind("K-VOR-PQ", 0), 0u);
+    EXPECT_EQ(Text("StatusLine").rfind("K-VOR-PQ", 0), 0u);
 }
 
 TEST_F(Identification, ForeignFamilyDimsWithoutMessage) {
     Connect({1, 80, 4096, 316, 1024, "ACME-XYZ"});
     EXPECT_TRUE(popups.messages.empty());
-    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNGet));
+    EXPECT_TRUE(Dimmed("BTNGet"));
 }
 
 // Replies the simulated sensor never gives.
@@ -186,7 +185,7 @@ TEST_F(OddReplies, EchoMarkInWordZeroIsAccepted) {
         return f[3] == 5 ? ScriptedSensor::Reply(0x1234, {}, 0x00AA) : std::vector<uint8_t>{};
     });
     EXPECT_EQ(protocol::EchoCheck(session()), 1);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Echo Check - Line Ok!");
+    EXPECT_EQ(Text("StatusLine"), "Echo Check - Line Ok!");
 }
 
 TEST_F(OddReplies, EchoWithoutMarkIsALineError) {
@@ -194,7 +193,7 @@ TEST_F(OddReplies, EchoWithoutMarkIsALineError) {
         return f[3] == 5 ? ScriptedSensor::Reply(0x1234) : std::vector<uint8_t>{};
     });
     EXPECT_EQ(protocol::EchoCheck(session()), 0);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "read error - not sync byte 0xAA!");
+    EXPECT_EQ(Text("StatusLine"), "read error - not sync byte 0xAA!");
 }
 
 TEST_F(OddReplies, MeasurementFrameInsteadOfEchoOpensTheDialog) {
@@ -202,11 +201,11 @@ TEST_F(OddReplies, MeasurementFrameInsteadOfEchoOpensTheDialog) {
         return f[3] == 5 ? ScriptedSensor::Reply(8, {1, 2, 3}) : std::vector<uint8_t>{};
     });
     protocol::ConnectSequence(session());
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Writing RS-232 dummy frame ok!");
-    EXPECT_TRUE(PanelVisible(POPUP));
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_TOGGBTNConnect), 1);
-    EXPECT_TRUE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
-    EXPECT_TRUE(GetCtrlDimmed(PANEL, MAIN_BTNSend));
+    EXPECT_EQ(Text("StatusLine"), "Writing RS-232 dummy frame ok!");
+    EXPECT_TRUE(Shown("ConnectionDialog"));
+    EXPECT_EQ(Value("TOGGBTNConnect"), 1);
+    EXPECT_TRUE(Dimmed("CBTNAcceptComSetting"));
+    EXPECT_TRUE(Dimmed("BTNSend"));
 }
 
 TEST_F(OddReplies, OverlongFirmwareTextWithoutZeroByte) {
@@ -224,7 +223,7 @@ TEST_F(OddReplies, OverlongFirmwareTextWithoutZeroByte) {
     EXPECT_EQ(session().identity.firmwareText.size(), 72u);
     EXPECT_EQ(session().identity.pixelCount, 1024) << "pixel count 0 is taken as 1024";
     EXPECT_EQ(session().identity.evaluationFamily, 0) << "unknown model code: no row";
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).size(), 72u);
+    EXPECT_EQ(Text("StatusLine").size(), 72u);
 }
 
 TEST_F(OddReplies, HardwareReplyWithAnotherCode) {

@@ -52,8 +52,6 @@ std::vector<uint16_t> FileValues(int count) {
     return v;
 }
 
-GraphWidget* Bar() { return Graph(PANEL, MAIN_GRAPHBar); }
-
 void Settle(link::EventLoop& loop) {
     for (int i = 0; i < 10; ++i) loop.processSystemEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -164,7 +162,18 @@ struct ModelCase {
     int values, frames, lastProgress;
 };
 
+// The write button, once the calibration lock is open (a right double
+// click on the Calib page's caption).
+void WriteTableUnlocked(Widgets& window) {
+    window.RightDoubleClick("TEXTcalibrate");
+    window.Activate("WriteXFLASH");
+}
+
 class XFlashWrite : public SimSensorTest, public ::testing::WithParamInterface<ModelCase> {
+  public:
+    GraphWidget* Bar() { return GraphOf("GRAPHBar"); }
+    void UnlockAndWriteTable() { WriteTableUnlocked(*this); }
+
   protected:
     uint32_t SensorFrames() {
         uint32_t n = 0;
@@ -193,7 +202,7 @@ TEST_P(XFlashWrite, WholeTableReachesTheFlash) {
     popups.files.push_back({FILE_EXISTING, path("XF-LINEAR.DAT")});
     const uint32_t before = SensorFrames();
 
-    CallCtrlCallback(CALIB, CALIB_WriteXFLASH, EVENT_COMMIT);
+    UnlockAndWriteTable();
 
     EXPECT_EQ(SensorFrames() - before, uint32_t(1 + c.frames));
     const auto flash = Flash();
@@ -204,8 +213,8 @@ TEST_P(XFlashWrite, WholeTableReachesTheFlash) {
     for (size_t i = size_t(c.values); i < flash.size(); ++i)
         ASSERT_EQ(flash[i], 0xFFFF) << "erased, not written: " << i;
 
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "X-FLASH Data successfully written!");
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMMax), c.lastProgress);
+    EXPECT_EQ(Text("StatusLine"), "X-FLASH Data successfully written!");
+    EXPECT_EQ(Value("NUMMax"), c.lastProgress);
     double lo = 0, hi = 0;
     Bar()->axisRange(GraphWidget::XAxis, &lo, &hi);
     EXPECT_EQ(hi, 2048);
@@ -238,7 +247,7 @@ TEST_F(XFlashWrite, ReadButtonOnlyPreparesTheBarGraph) {
     Bar()->plotRectangle(1, 0, 100, 1, Qt::green, Qt::green);
     const uint32_t before = SensorFrames();
 
-    CallCtrlCallback(CALIB, CALIB_ReadXFLASH, EVENT_COMMIT);
+    Activate("ReadXFLASH");
     Settle(loop());
 
     EXPECT_EQ(SensorFrames(), before);
@@ -266,13 +275,14 @@ TEST_F(XFlashWrite, NothingHappensWithoutAReadableFile) {
                                                               {FILE_EXISTING, path("short.dat")},
                                                               {FILE_EXISTING, path("bad.dat")},
                                                               {FILE_EXISTING, path("missing.dat")}};
+    RightDoubleClick("TEXTcalibrate"); // the calibration lock opened
     for (const auto& choice : choices) {
         SCOPED_TRACE(choice.second);
         popups.files.push_back(choice);
-        CallCtrlCallback(CALIB, CALIB_WriteXFLASH, EVENT_COMMIT);
+        Activate("WriteXFLASH");
         Settle(loop());
         EXPECT_EQ(SensorFrames(), before);
-        EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "marker");
+        EXPECT_EQ(Text("StatusLine"), "marker");
         EXPECT_TRUE(std::all_of(session().linearisationTable.begin(),
                                 session().linearisationTable.end(),
                                 [](uint16_t v) { return v == 0x4321; }));
@@ -290,6 +300,7 @@ std::vector<uint8_t> Acknowledge(const Frame& f) {
 class XFlashFrames : public ProgramTest {
   protected:
     void Open(const ScriptedSensor& sensor) { ASSERT_NO_FATAL_FAILURE(OpenPortOn(sensor.path())); }
+    void UnlockAndWriteTable() { WriteTableUnlocked(*this); }
 };
 
 TEST_F(XFlashFrames, EraseThenEightWordsPerFrame) {
@@ -299,7 +310,7 @@ TEST_F(XFlashFrames, EraseThenEightWordsPerFrame) {
     WriteFile(path("XF-LINEAR.DAT"), Lines(FileValues(2048)));
     popups.files.push_back({FILE_EXISTING, path("XF-LINEAR.DAT")});
 
-    CallCtrlCallback(CALIB, CALIB_WriteXFLASH, EVENT_COMMIT);
+    UnlockAndWriteTable();
 
     const std::vector<Frame> frames = sensor.frames();
     ASSERT_EQ(frames.size(), 257u);
@@ -328,7 +339,7 @@ TEST_F(XFlashFrames, EraseThenEightWordsPerFrame) {
     EXPECT_EQ(Word(page3, 3), 3);
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(Word(page3, 4 + k), session().linearisationTable[256 + k]);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "X-FLASH Data successfully written!");
+    EXPECT_EQ(Text("StatusLine"), "X-FLASH Data successfully written!");
 }
 
 // Each acknowledged frame names its page on the status line.
@@ -337,9 +348,8 @@ TEST_F(XFlashFrames, PageTextFollowsTheAcknowledgedPage) {
     ASSERT_NO_FATAL_FAILURE(Open(sensor));
     for (int page = 2; page <= 9; ++page) {
         protocol::WriteXFLASH(session(), 8, page);
-        EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine),
-                  "X-FLASH-write OK: PAGE" + std::to_string(page) + " ...");
-        EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMMax), (page - 2) * 256 + 8);
+        EXPECT_EQ(Text("StatusLine"), "X-FLASH-write OK: PAGE" + std::to_string(page) + " ...");
+        EXPECT_EQ(Value("NUMMax"), (page - 2) * 256 + 8);
     }
 }
 

@@ -23,24 +23,22 @@ using namespace kvor::core;
 using namespace kvor::ui;
 using kvor::sim::SimConfig;
 
-// Presses (and releases) a button a little later, while a loop runs.
-void ClickLater(int panel, int control, int ms, bool releaseToo = true) {
-    QTimer::singleShot(ms, [=] {
-        QWidget* w = CtrlWidget(panel, control);
-        if (releaseToo)
-            QTest::mouseClick(w, Qt::LeftButton);
-        else
-            QTest::mousePress(w, Qt::LeftButton);
-    });
-}
-
 class Live : public SimSensorTest {
   protected:
+    // Presses (and releases) a button a little later, while a loop runs.
+    void ClickLater(const char* button, int ms, bool releaseToo = true) {
+        QTimer::singleShot(ms, [=, this] {
+            if (releaseToo)
+                Click(button);
+            else
+                Press(button);
+        });
+    }
     void Start(SimConfig config = {}) {
         StartSensor(config);
         protocol::ConnectSequence(session());
-        DisplayPanel(PANEL);
-        ASSERT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+        ShowPanel("MainPanel");
+        ASSERT_FALSE(Dimmed("BTNRun"));
     }
     int Frames() {
         int n = 0;
@@ -51,47 +49,47 @@ class Live : public SimSensorTest {
 
 TEST_F(Live, RunDrawsEveryFrameUntilStop) {
     Start();
-    SetCtrlVal(PANEL, MAIN_RBTEeprom, 1);
+    Put("RBTEeprom", 1);
     session().memoryTarget = TARGET_EEPROM;
-    ClickLater(PANEL, MAIN_BTNStop, 600);
+    ClickLater("BTNStop", 600);
     const int before = Frames();
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton); // returns after STOP
+    QTest::mouseClick(Find("BTNRun"), Qt::LeftButton); // returns after STOP
     EXPECT_EQ(session().memoryTarget, TARGET_RAM);
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_RBTRam), 1);
+    EXPECT_EQ(Value("RBTRam"), 1);
     EXPECT_GT(Frames() - before, 10) << "one request after another";
     EXPECT_GT(session().live.rightEdge, session().live.leftEdge);
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_NUMValue), session().live.measValue);
+    EXPECT_EQ(Value("NUMValue"), session().live.measValue);
     EXPECT_NE(views().roll.RollHistory()[6 * 99 + 3], 0) << "the roll graph got the frames";
-    EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+    EXPECT_FALSE(Dimmed("BTNRun"));
     EXPECT_EQ(session().runState, RUN_STOPPED);
-    EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_GRAPHRaw));
-    EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_TOGGButtonZoom));
-    EXPECT_NE(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout RS232-Line!");
+    EXPECT_TRUE(Shown("GRAPHRaw"));
+    EXPECT_TRUE(Shown("TOGGButtonZoom"));
+    EXPECT_NE(Text("StatusLine"), "Timeout RS232-Line!");
 }
 
 TEST_F(Live, StopEndsRunAlreadyOnMouseDown) {
     Start();
-    ClickLater(PANEL, MAIN_BTNStop, 300, false);
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
+    ClickLater("BTNStop", 300, false);
+    QTest::mouseClick(Find("BTNRun"), Qt::LeftButton);
     EXPECT_EQ(session().runState, RUN_STOPPED);
-    QTest::mouseRelease(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
+    QTest::mouseRelease(Find("BTNStop"), Qt::LeftButton);
 }
 
 TEST_F(Live, SendDuringRunReArmsTheLoop) {
     Start();
-    ClickLater(PANEL, MAIN_BTNSend, 200);
-    ClickLater(PANEL, MAIN_BTNStop, 900);
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
-    EXPECT_NE(GetCtrlString(PANEL, MAIN_StatusLine), "Timeout RS232-Line!");
+    ClickLater("BTNSend", 200);
+    ClickLater("BTNStop", 900);
+    QTest::mouseClick(Find("BTNRun"), Qt::LeftButton);
+    EXPECT_NE(Text("StatusLine"), "Timeout RS232-Line!");
 }
 
 TEST_F(Live, VideoFetchesTheProfileInFourBlocks) {
     Start();
-    ClickLater(PANEL, MAIN_BTNStop, 700);
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNVideo), Qt::LeftButton);
-    EXPECT_TRUE(GetCtrlVisible(PANEL, MAIN_GRAPHVideo));
-    EXPECT_FALSE(GetCtrlVisible(PANEL, MAIN_GRAPHRaw));
-    GraphWidget* video = Graph(PANEL, MAIN_GRAPHVideo);
+    ClickLater("BTNStop", 700);
+    QTest::mouseClick(Find("BTNVideo"), Qt::LeftButton);
+    EXPECT_TRUE(Shown("GRAPHVideo"));
+    EXPECT_FALSE(Shown("GRAPHRaw"));
+    GraphWidget* video = GraphOf("GRAPHVideo");
     ASSERT_EQ(video->curveCount(), 2);
     const auto profile = video->curveData(0);
     ASSERT_EQ(profile.size(), 256);
@@ -103,7 +101,7 @@ TEST_F(Live, VideoFetchesTheProfileInFourBlocks) {
     double lo, hi;
     video->axisRange(GraphWidget::LeftYAxis, &lo, &hi);
     EXPECT_EQ(hi, session().identity.videoFullScale);
-    EXPECT_FALSE(GetCtrlDimmed(PARA2, PARA2_ButtonTeach));
+    EXPECT_FALSE(Dimmed("ButtonTeach"));
 }
 
 // The sensor's port vanishes during RUN: the loss ends RUN at once and its
@@ -112,7 +110,7 @@ TEST_F(Live, VideoFetchesTheProfileInFourBlocks) {
 // event pass that follows the dummy frame, and RUN runs inside it).
 TEST_F(Live, TheLossOfThePortStaysOnTheStatusLine) {
     Start();
-    QWidget* run = CtrlWidget(PANEL, MAIN_BTNRun);
+    QWidget* run = Find("BTNRun");
     const QPointF centre = QRectF(run->rect()).center();
     QCoreApplication::postEvent(run, new QMouseEvent(QEvent::MouseButtonRelease, centre,
                                                      run->mapToGlobal(centre), Qt::LeftButton,
@@ -127,12 +125,12 @@ TEST_F(Live, TheLossOfThePortStaysOnTheStatusLine) {
     ASSERT_GT(lostAt, 0);
     EXPECT_LT(loop().timer() - lostAt, 0.5) << "RUN ends with the loss, not 1.5 s later";
     EXPECT_EQ(session().runState, RUN_STOPPED);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), lost);
+    EXPECT_EQ(Text("StatusLine"), lost);
     QTest::qWait(2000);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), lost);
+    EXPECT_EQ(Text("StatusLine"), lost);
     // GET finds no port: it says so with the same text, at once.
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNGet), Qt::LeftButton);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), lost);
+    QTest::mouseClick(Find("BTNGet"), Qt::LeftButton);
+    EXPECT_EQ(Text("StatusLine"), lost);
 }
 
 TEST_F(Live, OverlongVideoBlockIsRefused) {
@@ -143,19 +141,19 @@ TEST_F(Live, OverlongVideoBlockIsRefused) {
     link().SetReceiveNotification(false);
     EXPECT_EQ(protocol::ReadVideoBlock(session(), 0), 0);
     link().SetReceiveNotification(true);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "More than 64 data-words !");
+    EXPECT_EQ(Text("StatusLine"), "More than 64 data-words !");
     EXPECT_EQ(session().videoProfile[5], 4242);
 }
 
 TEST_F(ProgramTest, StopSendsTheDummyFrameInRs232ModeTwo) {
     ScriptedSensor sensor([](const ScriptedSensor::Frame&) { return std::vector<uint8_t>{}; });
     ASSERT_NO_FATAL_FAILURE(OpenPortOn(sensor.path()));
-    DisplayPanel(PANEL);
-    QTest::mousePress(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
-    QTest::mouseRelease(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
+    ShowPanel("MainPanel");
+    QTest::mousePress(Find("BTNStop"), Qt::LeftButton);
+    QTest::mouseRelease(Find("BTNStop"), Qt::LeftButton);
     session().params.cl1.word[word::Rs232Mode] = 2;
-    QTest::mousePress(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
-    QTest::mouseRelease(CtrlWidget(PANEL, MAIN_BTNStop), Qt::LeftButton);
+    QTest::mousePress(Find("BTNStop"), Qt::LeftButton);
+    QTest::mouseRelease(Find("BTNStop"), Qt::LeftButton);
     const double t0 = loop().timer();
     while (sensor.commands().empty() && loop().timer() - t0 < 1) loop().processSystemEvents();
     EXPECT_EQ(sensor.commands(), std::vector<uint16_t>{0});

@@ -304,9 +304,9 @@ class NetworkDialog : public ProgramTest {
         server = std::make_unique<Ser2net>(sensor.slavePath(), dir.path());
         ASSERT_EQ(server->error, "");
         program->SetDefaults();
-        DisplayPanel(PANEL);
-        QTest::mouseClick(CtrlWidget(PANEL, MAIN_TOGGBTNConnect), Qt::LeftButton);
-        ASSERT_TRUE(PanelVisible(POPUP));
+        ShowPanel("MainPanel");
+        QTest::mouseClick(Find("TOGGBTNConnect"), Qt::LeftButton);
+        ASSERT_TRUE(Shown("ConnectionDialog"));
     }
     void TearDown() override {
         link().CloseCom();
@@ -315,14 +315,11 @@ class NetworkDialog : public ProgramTest {
         ProgramTest::TearDown();
     }
     void Choose(int protocol, quint16 port) {
-        SetCtrlVal(POPUP, POPUP_DROPCommType, views::LINK_TCP);
-        CallCtrlCallback(POPUP, POPUP_DROPCommType, EVENT_COMMIT);
-        SetCtrlVal(POPUP, POPUP_DROPtcpProtocol, protocol);
-        CallCtrlCallback(POPUP, POPUP_DROPtcpProtocol, EVENT_COMMIT);
-        SetCtrlVal(POPUP, POPUP_EDITIpAdress, "127.0.0.1");
-        SetCtrlVal(POPUP, POPUP_TEXTtcpport, std::to_string(port));
+        Enter("DROPCommType", views::LINK_TCP);
+        Enter("DROPtcpProtocol", protocol);
+        Put("EDITIpAdress", "127.0.0.1");
+        Put("TEXTtcpport", std::to_string(port));
     }
-    void Click(int control) { QTest::mouseClick(CtrlWidget(POPUP, control), Qt::LeftButton); }
 
     sim::PtyServer sensor{CheckingRate()};
     std::unique_ptr<Ser2net> server;
@@ -330,18 +327,18 @@ class NetworkDialog : public ProgramTest {
 
 TEST_F(NetworkDialog, TryToConnectOverRfc2217ThenChangeTheRate) {
     Choose(views::TCP_RFC2217, server->rfc2217);
-    Click(POPUP_CBTNTryToConnect);
-    const std::string status = GetCtrlString(PANEL, MAIN_StatusLine);
+    Click("CBTNTryToConnect");
+    const std::string status = Text("StatusLine");
     EXPECT_EQ(status.rfind("K-VOR-MX Firmware", 0), 0u) << status;
-    EXPECT_FALSE(GetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting));
-    EXPECT_TRUE(GetCtrlVisible(POPUP, POPUP_EDITIpAdress)) << "the TCP kind keeps its controls";
-    EXPECT_EQ(GetListItemLabel(POPUP, POPUP_EDITIpAdress, 0), "127.0.0.1");
+    EXPECT_FALSE(Dimmed("CBTNAcceptComSetting"));
+    EXPECT_TRUE(Shown("EDITIpAdress")) << "the TCP kind keeps its controls";
+    EXPECT_EQ(ItemText("EDITIpAdress", 0), "127.0.0.1");
     EXPECT_EQ(PtySpeed(sensor.slavePath()), speed_t(B19200));
 
-    ASSERT_TRUE(GetCtrlVisible(POPUP, POPUP_CBTNChangeBaudRate));
-    SetCtrlVal(POPUP, POPUP_DROPBaudRate, 4);
-    Click(POPUP_CBTNChangeBaudRate);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Baudrate-change OK!");
+    ASSERT_TRUE(Shown("CBTNChangeBaudRate"));
+    Put("DROPBaudRate", 4);
+    Click("CBTNChangeBaudRate");
+    EXPECT_EQ(Text("StatusLine"), "Baudrate-change OK!");
     EXPECT_EQ(sensor.baudIndex(), 4);
     EXPECT_TRUE(link().isOpen());
     // The sensor hears only its own rate: the server's line follows.
@@ -350,7 +347,7 @@ TEST_F(NetworkDialog, TryToConnectOverRfc2217ThenChangeTheRate) {
     EXPECT_EQ(PtySpeed(sensor.slavePath()), speed_t(B115200)) << "set over the same connection";
 
     // Accept keeps the history in the settings file, this address first.
-    Click(POPUP_CBTNAcceptComSetting);
+    Click("CBTNAcceptComSetting");
     core::IniFile ini;
     ASSERT_EQ(ini.readFromFile(views().paths.settingsFile), 0);
     std::string first;
@@ -360,15 +357,15 @@ TEST_F(NetworkDialog, TryToConnectOverRfc2217ThenChangeTheRate) {
 
 TEST_F(NetworkDialog, RawConnectionAndItsLoss) {
     // An address used before moves up, and stays once.
-    InsertListItem(POPUP, POPUP_EDITIpAdress, "127.0.0.1");
+    AddItem("EDITIpAdress", "127.0.0.1");
     Choose(views::TCP_RAW, server->raw);
-    EXPECT_FALSE(GetCtrlVisible(POPUP, POPUP_CBTNChangeBaudRate));
-    Click(POPUP_CBTNTryToConnect);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine).rfind("K-VOR-MX Firmware", 0), 0u);
-    EXPECT_EQ(GetListItemLabel(POPUP, POPUP_EDITIpAdress, 0), "127.0.0.1");
+    EXPECT_FALSE(Shown("CBTNChangeBaudRate"));
+    Click("CBTNTryToConnect");
+    EXPECT_EQ(Text("StatusLine").rfind("K-VOR-MX Firmware", 0), 0u);
+    EXPECT_EQ(ItemText("EDITIpAdress", 0), "127.0.0.1");
     int seen = 0;
-    for (int i = 0; i < GetNumListItems(POPUP, POPUP_EDITIpAdress); ++i)
-        seen += GetListItemLabel(POPUP, POPUP_EDITIpAdress, i) == "127.0.0.1";
+    for (int i = 0; i < Items("EDITIpAdress"); ++i)
+        seen += ItemText("EDITIpAdress", i) == "127.0.0.1";
     EXPECT_EQ(seen, 1);
 
     // The server goes away: the link says so, as for a pulled adapter.
@@ -376,8 +373,8 @@ TEST_F(NetworkDialog, RawConnectionAndItsLoss) {
     QDeadlineTimer deadline(10000);
     while (link().isOpen() && !deadline.hasExpired()) loop().processSystemEvents();
     EXPECT_FALSE(link().isOpen());
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "RS232-Port lost - device removed!");
-    EXPECT_EQ(GetCtrlString(POPUP, POPUP_TEXTstatus), "RS232-Port lost - device removed!");
+    EXPECT_EQ(Text("StatusLine"), "RS232-Port lost - device removed!");
+    EXPECT_EQ(Text("TEXTstatus"), "RS232-Port lost - device removed!");
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST_F(Reconnect, TheSameNameComesBackAndIsConnectedAgain) {
         << session().statusText;
     EXPECT_TRUE(link().isOpen());
     EXPECT_FALSE(views().reconnector.watching());
-    EXPECT_EQ(ui::GetCtrlString(ui::PANEL, ui::MAIN_StatusLine).rfind("K-VOR-MX", 0), 0u);
+    EXPECT_EQ(Text("StatusLine").rfind("K-VOR-MX", 0), 0u);
     second->stop();
 }
 

@@ -40,15 +40,13 @@ class Recorder : public SimSensorTest {
     void Start(int mode, double increment, int samples) {
         StartSensor();
         protocol::ConnectSequence(session());
-        SetCtrlVal(RECORDER, REC_DROPrs232mode, mode);
-        SetCtrlVal(RECORDER, REC_NUMinctime, increment);
-        SetCtrlVal(RECORDER, REC_NUMsample, samples);
-        DisplayPanel(PANEL);
-        DisplayPanel(RECORDER);
+        Put("DROPrs232mode", mode);
+        Put("NUMinctime", increment);
+        Put("NUMsample", samples);
+        ShowPanel("MainPanel");
+        ShowPanel("RecorderPage");
     }
-    void ClickStart() {
-        QTest::mouseClick(CtrlWidget(RECORDER, REC_CBTNStartRecord), Qt::LeftButton);
-    }
+    void ClickStart() { QTest::mouseClick(Find("CBTNStartRecord"), Qt::LeftButton); }
 };
 
 TEST_F(Recorder, PolledSeriesWritesHeaderAndSamples) {
@@ -67,18 +65,18 @@ TEST_F(Recorder, PolledSeriesWritesHeaderAndSamples) {
     ASSERT_EQ(
         std::sscanf(lines[11].c_str(), "%d\t%d\t%d\t%d\t%d", &meas, &left, &right, &edges, &um), 5);
     EXPECT_EQ(meas, session().live.measValue);
-    EXPECT_EQ(GetCtrlInt(RECORDER, REC_NUMcounter), 5);
-    EXPECT_EQ(GetCtrlString(RECORDER, REC_TEXTrecstatus), "DATA-RECORDER COMPLETED!");
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Data-Recorder completed successfully!");
-    EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
-    EXPECT_FALSE(GetCtrlDimmed(RECORDER, REC_CBTNStartRecord));
+    EXPECT_EQ(Value("NUMcounter"), 5);
+    EXPECT_EQ(Text("TEXTrecstatus"), "DATA-RECORDER COMPLETED!");
+    EXPECT_EQ(Text("StatusLine"), "Data-Recorder completed successfully!");
+    EXPECT_FALSE(Dimmed("BTNRun"));
+    EXPECT_FALSE(Dimmed("CBTNStartRecord"));
 }
 
 TEST_F(Recorder, ZeroSamplesComplete) {
     Start(0, 1.0, 0);
     ClickStart();
     EXPECT_EQ(Lines(views().paths.recorderFile).size(), 7u) << "the header only";
-    SetCtrlVal(RECORDER, REC_NUMinctime, 0.0);
+    Put("NUMinctime", 0.0);
     ClickStart(); // overwrite: yes
     EXPECT_EQ(Lines(views().paths.recorderFile).size(), 8u)
         << "one sample before the count is checked";
@@ -100,33 +98,32 @@ TEST_F(Recorder, RefusedOverwriteChangesNothing) {
 
 TEST_F(Recorder, TriggeredSeriesStopsOnRequest) {
     Start(1, 5.0, 7);
-    QTimer::singleShot(
-        300, [] { QTest::mouseClick(CtrlWidget(RECORDER, REC_PICBTNStopRecord), Qt::LeftButton); });
+    QTimer::singleShot(300, [this] { Click("PICBTNStopRecord"); });
     ClickStart();
     const auto lines = Lines(views().paths.recorderFile);
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(lines[2], "Time-Increment[s]:\t0.000000");
     EXPECT_EQ(lines[3], "Number of Samples:\t32000");
-    EXPECT_EQ(GetCtrlString(RECORDER, REC_TEXTrecstatus), "DATA-RECORDER STOPPED!");
-    EXPECT_EQ(GetCtrlBgColor(RECORDER, REC_TEXTrecstatus), 0xFF0000u);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Data-Recorder stopped!");
+    EXPECT_EQ(Text("TEXTrecstatus"), "DATA-RECORDER STOPPED!");
+    EXPECT_EQ(Background("TEXTrecstatus"), 0xFF0000u);
+    EXPECT_EQ(Text("StatusLine"), "Data-Recorder stopped!");
 }
 
 TEST_F(Recorder, UnwritableFileIsReportedNotRecorded) {
     Start(0, 0.01, 3);
     views().paths.recorderFile = path("missing-folder/RECORD.DAT");
     ClickStart();
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), protocol::kRecorderFileErrorText);
-    EXPECT_FALSE(GetCtrlDimmed(PANEL, MAIN_BTNRun));
+    EXPECT_EQ(Text("StatusLine"), protocol::kRecorderFileErrorText);
+    EXPECT_FALSE(Dimmed("BTNRun"));
 }
 
 TEST_F(ProgramTest, RecordDurationSplitsSeconds) {
     program->SetDefaults();
-    views::ShowRecordDuration(90061);
-    EXPECT_EQ(GetCtrlInt(RECORDER, REC_NUMdays), 1);
-    EXPECT_EQ(GetCtrlInt(RECORDER, REC_NUMhours), 1);
-    EXPECT_EQ(GetCtrlInt(RECORDER, REC_NUMminutes), 1);
-    EXPECT_EQ(GetCtrlInt(RECORDER, REC_NUMseconds), 1);
+    views().recordDuration(90061);
+    EXPECT_EQ(Value("NUMdays"), 1);
+    EXPECT_EQ(Value("NUMhours"), 1);
+    EXPECT_EQ(Value("NUMminutes"), 1);
+    EXPECT_EQ(Value("NUMseconds"), 1);
 }
 
 TEST_F(ProgramTest, ModeDropDownDimsThePage) {
@@ -135,27 +132,24 @@ TEST_F(ProgramTest, ModeDropDownDimsThePage) {
     session().identity.evaluationFamily = 1;
     for (auto [mode, inputsDimmed, startDimmed, trigger] :
          {std::tuple{1, true, false, 1}, {2, true, true, 2}, {0, false, false, 2}}) {
-        SetCtrlVal(RECORDER, REC_DROPrs232mode, mode);
-        CallCtrlCallback(RECORDER, REC_DROPrs232mode, EVENT_VAL_CHANGED);
-        EXPECT_EQ(GetCtrlDimmed(RECORDER, REC_NUMsample), inputsDimmed) << mode;
-        EXPECT_EQ(GetCtrlDimmed(RECORDER, REC_CBTNStartRecord), startDimmed) << mode;
-        EXPECT_EQ(GetCtrlInt(PARA2, PARA2_DROPtrigmode), trigger) << mode;
+        Enter("DROPrs232mode", mode);
+        EXPECT_EQ(Dimmed("NUMsample"), inputsDimmed) << mode;
+        EXPECT_EQ(Dimmed("CBTNStartRecord"), startDimmed) << mode;
+        EXPECT_EQ(Value("DROPtrigmode"), trigger) << mode;
     }
 }
 
 TEST_F(ProgramTest, ExpectedDurationAndTheServiceIncrement) {
     program->SetDefaults();
     views().recorder.setServiceIncrement(4711);
-    SetCtrlVal(RECORDER, REC_NUMsample, 100);
-    SetCtrlVal(RECORDER, REC_NUMinctime, 60.0);
-    CallCtrlCallback(RECORDER, REC_NUMsample, EVENT_VAL_CHANGED);
-    EXPECT_EQ(GetCtrlInt(RECORDER, REC_NUMhours), 1);
-    EXPECT_EQ(GetCtrlInt(RECORDER, REC_NUMminutes), 40);
-    EXPECT_FALSE(GetCtrlVisible(CALIB, CALIB_WriteXFLASH));
-    SetCtrlVal(RECORDER, REC_NUMinctime, 4711.0);
-    CallCtrlCallback(RECORDER, REC_NUMinctime, EVENT_VAL_CHANGED);
-    EXPECT_TRUE(GetCtrlVisible(CALIB, CALIB_WriteXFLASH));
-    EXPECT_FALSE(GetCtrlDimmed(CALIB, CALIB_NUMslope));
+    Put("NUMinctime", 60.0);
+    Enter("NUMsample", 100);
+    EXPECT_EQ(Value("NUMhours"), 1);
+    EXPECT_EQ(Value("NUMminutes"), 40);
+    EXPECT_FALSE(Shown("WriteXFLASH"));
+    Enter("NUMinctime", 4711.0);
+    EXPECT_TRUE(Shown("WriteXFLASH"));
+    EXPECT_FALSE(Dimmed("NUMslope"));
 }
 
 } // namespace

@@ -26,9 +26,9 @@ using namespace kvor::ui;
 using kvor::sim::SimConfig;
 using Frame = ScriptedSensor::Frame;
 
-QPointF Cursor(int n) {
+QPointF Cursor(GraphWidget* bar, int n) {
     double x = -1, y = -1;
-    Graph(PANEL, MAIN_GRAPHBar)->cursorPosition(n, &x, &y);
+    bar->cursorPosition(n, &x, &y);
     return {x, y};
 }
 
@@ -45,11 +45,11 @@ class TeachSim : public SimSensorTest, public ::testing::WithParamInterface<uint
 TEST_P(TeachSim, NewSetpointComesBackToThePages) {
     StartSensor(ModelConfig(GetParam()));
     protocol::ConnectSequence(session());
-    DisplayPanel(PANEL);
-    DisplayPanel(PARA2);
-    SetCtrlVal(PARA2, PARA2_NEDITTeach, 3);
+    ShowPanel("MainPanel");
+    ShowPanel("Para2Page");
+    Put("NEDITTeach", 3);
 
-    QTest::mouseClick(CtrlWidget(PARA2, PARA2_ButtonTeach), Qt::LeftButton);
+    QTest::mouseClick(Find("ButtonTeach"), Qt::LeftButton);
 
     uint16_t sensorTeach = 0, measured = 0;
     server->withModel([&](kvor::sim::SensorModel& m) {
@@ -59,9 +59,9 @@ TEST_P(TeachSim, NewSetpointComesBackToThePages) {
     ASSERT_EQ(sensorTeach, measured);
     ASSERT_NE(sensorTeach, 3);
     EXPECT_EQ(session().params.Block(session().layout(), 0).word[word::TeachValue], sensorTeach);
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), sensorTeach);
-    EXPECT_EQ(Cursor(1), QPointF(sensorTeach, 0.75));
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter-frame received! - Line Ok!");
+    EXPECT_EQ(Value("NEDITTeach"), sensorTeach);
+    EXPECT_EQ(Cursor(GraphOf("GRAPHBar"), 1), QPointF(sensorTeach, 0.75));
+    EXPECT_EQ(Text("StatusLine"), "Parameter-frame received! - Line Ok!");
 }
 
 INSTANTIATE_TEST_SUITE_P(TeachLayouts, TeachSim, ::testing::Values(uint16_t(80), uint16_t(20020)));
@@ -95,8 +95,8 @@ TEST_F(TeachScripted, ReadsBackFromRamWhateverTheTarget) {
         SCOPED_TRACE(target);
         const size_t before = sensor.frames().size();
         protocol::SetMemoryTarget(session(), target);
-        SetCtrlVal(PARA2, PARA2_NEDITTeach, 321);
-        CallCtrlCallback(PARA2, PARA2_ButtonTeach, EVENT_COMMIT);
+        Put("NEDITTeach", 321);
+        Activate("ButtonTeach");
 
         const std::vector<Frame> frames = sensor.frames();
         ASSERT_EQ(frames.size(), before + 3);
@@ -109,8 +109,8 @@ TEST_F(TeachScripted, ReadsBackFromRamWhateverTheTarget) {
         EXPECT_EQ(Argument(frames[before + 2]), 1);
         EXPECT_EQ(session().memoryTarget, target);
         EXPECT_EQ(session().params.std0.word[word::TeachValue], 555);
-        EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), 555);
-        EXPECT_EQ(Cursor(1), QPointF(555, 0.75));
+        EXPECT_EQ(Value("NEDITTeach"), 555);
+        EXPECT_EQ(Cursor(GraphOf("GRAPHBar"), 1), QPointF(555, 0.75));
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(TeachScripted, ResetSendsThePayloadOfTheLastReply) {
     protocol::PushGET(session(), TARGET_RAM, 1);
     ASSERT_EQ(session().channel.payload.word[0], 200);
     ASSERT_NE(session().params.std0.word[0], 200);
-    CallCtrlCallback(PANEL, MAIN_ButtonReset, EVENT_COMMIT);
+    Activate("ButtonReset");
 
     const std::vector<Frame> frames = sensor.frames();
     ASSERT_EQ(frames.size(), 2u);
@@ -128,7 +128,7 @@ TEST_F(TeachScripted, ResetSendsThePayloadOfTheLastReply) {
     EXPECT_EQ(Argument(frames[1]), 0);
     for (int w = 0; w < 15; ++w)
         EXPECT_EQ(DataWord(frames[1], w), w == word::TeachValue ? 555 : 200 + w) << "word " << w;
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Reset of analog-output Max/Min OK!");
+    EXPECT_EQ(Text("StatusLine"), "Reset of analog-output Max/Min OK!");
 }
 
 // Both commands leave the acquisition state as it was and their reply as
@@ -136,8 +136,7 @@ TEST_F(TeachScripted, ResetSendsThePayloadOfTheLastReply) {
 // they ran nested in sees its request interrupted and asks again).
 struct RearmCase {
     const char* name;
-    int control;
-    PanelId panel;
+    const char* button;
     int runStateBefore;
     int replyKindAfter;
 };
@@ -146,25 +145,27 @@ class TeachRearm : public TeachScripted, public ::testing::WithParamInterface<Re
 
 TEST_P(TeachRearm, ReplyKindAfterTheExchange) {
     session().runState = GetParam().runStateBefore;
-    CallCtrlCallback(GetParam().panel, GetParam().control, EVENT_COMMIT);
+    Activate(GetParam().button);
     EXPECT_EQ(session().channel.replyKind, GetParam().replyKindAfter);
     EXPECT_EQ(session().runState, GetParam().runStateBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TeachHandlers, TeachRearm,
-    ::testing::Values(
-        RearmCase{"TeachRunning", PARA2_ButtonTeach, PARA2, RUN_RUNNING, REPLY_PARAMETER},
-        RearmCase{"TeachStopped", PARA2_ButtonTeach, PARA2, RUN_STOPPED, REPLY_PARAMETER},
-        RearmCase{"ResetRunning", MAIN_ButtonReset, PANEL, RUN_RUNNING, REPLY_PARAMETER},
-        RearmCase{"ResetStopped", MAIN_ButtonReset, PANEL, RUN_STOPPED, REPLY_PARAMETER}),
+    ::testing::Values(RearmCase{"TeachRunning", "ButtonTeach", RUN_RUNNING, REPLY_PARAMETER},
+                      RearmCase{"TeachStopped", "ButtonTeach", RUN_STOPPED, REPLY_PARAMETER},
+                      RearmCase{"ResetRunning", "ButtonReset", RUN_RUNNING, REPLY_PARAMETER},
+                      RearmCase{"ResetStopped", "ButtonReset", RUN_STOPPED, REPLY_PARAMETER}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TeachScripted, OnlyCommitActs) {
     session().setStatusText("unchanged");
-    for (int event : {EVENT_VAL_CHANGED, EVENT_LEFT_CLICK, EVENT_RIGHT_CLICK, EVENT_KEYPRESS}) {
-        CallCtrlCallback(PARA2, PARA2_ButtonTeach, event);
-        CallCtrlCallback(PANEL, MAIN_ButtonReset, event);
+    for (const char* button : {"ButtonTeach", "ButtonReset"}) {
+        // Pressed, and released beside the button; a right click; a key.
+        QTest::mousePress(Find(button), Qt::LeftButton);
+        QTest::mouseRelease(Find(button), Qt::LeftButton, {}, QPoint(-5, -5));
+        RightClick(button);
+        Key(button, Qt::Key_A);
     }
     Settle(loop());
     EXPECT_TRUE(sensor.commands().empty());

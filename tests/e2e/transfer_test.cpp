@@ -25,12 +25,8 @@ using namespace kvor::core;
 using namespace kvor::ui;
 using kvor::sim::SimConfig;
 
-void Click(int panel, int control) {
-    QTest::mouseClick(CtrlWidget(panel, control), Qt::LeftButton);
-}
-
 struct TargetCase {
-    int radio;
+    const char* radio;
     uint16_t getCommand, sendCommand;
 };
 
@@ -40,19 +36,19 @@ TEST_P(CommandWords, OfGetAndSendByTarget) {
     ScriptedSensor sensor(
         [](const ScriptedSensor::Frame& f) { return ScriptedSensor::Reply(f[3]); });
     ASSERT_NO_FATAL_FAILURE(OpenPortOn(sensor.path()));
-    DisplayPanel(PANEL);
-    Click(PANEL, GetParam().radio);
-    Click(PANEL, MAIN_BTNGet);
-    Click(PANEL, MAIN_BTNSend);
+    ShowPanel("MainPanel");
+    Click(GetParam().radio);
+    Click("BTNGet");
+    Click("BTNSend");
     const std::vector<uint16_t> expected{GetParam().getCommand, GetParam().getCommand,
                                          GetParam().sendCommand, GetParam().sendCommand};
     EXPECT_EQ(sensor.commands(), expected);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Transmission successful - Line Ok!");
+    EXPECT_EQ(Text("StatusLine"), "Transmission successful - Line Ok!");
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CommandWords,
-                         ::testing::Values(TargetCase{MAIN_RBTRam, 2, 1},
-                                           TargetCase{MAIN_RBTEeprom, 4, 3}));
+                         ::testing::Values(TargetCase{"RBTRam", 2, 1},
+                                           TargetCase{"RBTEeprom", 4, 3}));
 
 // Distinct in-range values for every word of both blocks of a layout.
 void FillDistinct(ParameterStore& params, Layout layout) {
@@ -98,19 +94,19 @@ TEST_P(RoundTrip, SendThenGetKeepsEveryItem) {
     FillDistinct(params, layout);
     const ParameterBlock sent0 = params.Block(layout, 0), sent1 = params.Block(layout, 1);
     FillPages(layout);
-    Click(PANEL, MAIN_BTNSend);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Transmission successful - Line Ok!");
+    Click("BTNSend");
+    EXPECT_EQ(Text("StatusLine"), "Transmission successful - Line Ok!");
 
     BlocksToDefaults();
     FillPages(layout);
-    Click(PANEL, MAIN_BTNGet);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter-frame received! - Line Ok!");
+    Click("BTNGet");
+    EXPECT_EQ(Text("StatusLine"), "Parameter-frame received! - Line Ok!");
     for (int w = 0; w < 15; ++w) {
         EXPECT_EQ(params.Block(layout, 0).word[w], sent0.word[w]) << "PARA0 word " << w;
         EXPECT_EQ(params.Block(layout, 1).word[w], sent1.word[w]) << "PARA1 word " << w;
     }
-    EXPECT_DOUBLE_EQ(GetCtrlDouble(CALIB, CALIB_NUMslope), 5.5);
-    EXPECT_EQ(GetCtrlInt(CALIB, CALIB_NUMoffset), -1234);
+    EXPECT_DOUBLE_EQ(Number("NUMslope"), 5.5);
+    EXPECT_EQ(Value("NUMoffset"), -1234);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RoundTrip, ::testing::Values(uint16_t(80), uint16_t(20020)));
@@ -127,7 +123,7 @@ TEST_F(ProgramTest, MeasurementFrameDoesNotEndTheParameterWait) {
     ASSERT_NO_FATAL_FAILURE(OpenPortOn(sensor.path()));
     protocol::PushGET(session(), TARGET_RAM, 0);
     EXPECT_EQ(session().params.std0.word[0], 111);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter-frame received! - Line Ok!");
+    EXPECT_EQ(Text("StatusLine"), "Parameter-frame received! - Line Ok!");
 }
 
 class FileTarget : public SimSensorTest {
@@ -136,8 +132,8 @@ class FileTarget : public SimSensorTest {
         SimSensorTest::SetUp();
         StartSensor();
         protocol::ConnectSequence(session());
-        DisplayPanel(PANEL);
-        Click(PANEL, MAIN_RBTFile);
+        ShowPanel("MainPanel");
+        Click("RBTFile");
         ASSERT_EQ(session().memoryTarget, TARGET_FILE);
     }
     std::string file = path("K-VOR-PARA.ini");
@@ -146,25 +142,25 @@ class FileTarget : public SimSensorTest {
 TEST_F(FileTarget, SavesAndLoadsWithoutTalkingToTheSensor) {
     int frames = 0;
     server->withModel([&](kvor::sim::SensorModel& m) { frames = int(m.framesReceived()); });
-    SetCtrlVal(PARA2, PARA2_NEDITTeach, 345);
+    Put("NEDITTeach", 345);
     popups.files.push_back({FILE_NEW, file});
-    Click(PANEL, MAIN_BTNSend);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter saved to file!");
+    Click("BTNSend");
+    EXPECT_EQ(Text("StatusLine"), "Parameter saved to file!");
     EXPECT_TRUE(popups.questions.empty()) << "a new file is written without asking";
     ASSERT_EQ(popups.fileRequests.size(), 1u);
     EXPECT_EQ(popups.fileRequests[0].title, "K-VOR-MX-Series Parameter File");
     EXPECT_EQ(popups.fileRequests[0].defaultName, "K-VOR-PARA.ini");
     EXPECT_EQ(popups.fileRequests[0].filter, "*.ini");
 
-    SetCtrlVal(PARA2, PARA2_NEDITTeach, 1);
+    Put("NEDITTeach", 1);
     session().params.std0.word[word::TeachValue] = 1;
     popups.files.push_back({FILE_EXISTING, file});
-    Click(PANEL, MAIN_BTNGet);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter read from file!");
+    Click("BTNGet");
+    EXPECT_EQ(Text("StatusLine"), "Parameter read from file!");
     EXPECT_EQ(popups.fileRequests[1].title, "K-VOR-MX-Series-Parameter-File");
     EXPECT_EQ(popups.fileRequests[1].button, BUTTON_LOAD);
     EXPECT_EQ(session().params.std0.word[word::TeachValue], 345);
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), 345);
+    EXPECT_EQ(Value("NEDITTeach"), 345);
 
     int after = 0;
     server->withModel([&](kvor::sim::SensorModel& m) { after = int(m.framesReceived()); });
@@ -173,46 +169,46 @@ TEST_F(FileTarget, SavesAndLoadsWithoutTalkingToTheSensor) {
 
 TEST_F(FileTarget, OverwriteIsAskedAndCanBeRefused) {
     popups.files.push_back({FILE_NEW, file});
-    Click(PANEL, MAIN_BTNSend);
-    SetCtrlVal(PARA2, PARA2_NEDITTeach, 999);
+    Click("BTNSend");
+    Put("NEDITTeach", 999);
     popups.files.push_back({FILE_EXISTING, file});
     popups.answers.push_back(false);
-    Click(PANEL, MAIN_BTNSend);
+    Click("BTNSend");
     ASSERT_EQ(popups.questions.size(), 1u);
     EXPECT_EQ(popups.questions[0].title, "ATTENTION!");
     EXPECT_EQ(popups.questions[0].text, "Parameter-File already exists - overwrite ?");
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter not saved to file!");
+    EXPECT_EQ(Text("StatusLine"), "Parameter not saved to file!");
 
     popups.files.push_back({FILE_EXISTING, file});
-    Click(PANEL, MAIN_BTNSend); // yes
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter saved to file!");
+    Click("BTNSend"); // yes
+    EXPECT_EQ(Text("StatusLine"), "Parameter saved to file!");
 }
 
 TEST_F(FileTarget, CancelledAndFailedFileOperations) {
-    Click(PANEL, MAIN_BTNSend);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter saving to file failed!");
-    SetCtrlVal(PARA2, PARA2_NEDITTeach, 222);
-    Click(PANEL, MAIN_BTNGet);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter not read from file!");
-    EXPECT_EQ(GetCtrlInt(PARA2, PARA2_NEDITTeach), 222) << "a cancelled GET refreshes nothing";
+    Click("BTNSend");
+    EXPECT_EQ(Text("StatusLine"), "Parameter saving to file failed!");
+    Put("NEDITTeach", 222);
+    Click("BTNGet");
+    EXPECT_EQ(Text("StatusLine"), "Parameter not read from file!");
+    EXPECT_EQ(Value("NEDITTeach"), 222) << "a cancelled GET refreshes nothing";
 
     popups.files.push_back({FILE_NEW, path("no-folder/K-VOR-PARA.ini")});
-    Click(PANEL, MAIN_BTNSend);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), views::kParameterFileWriteFailedText);
+    Click("BTNSend");
+    EXPECT_EQ(Text("StatusLine"), views::kParameterFileWriteFailedText);
 
     popups.files.push_back({FILE_EXISTING, path("missing.ini")});
-    Click(PANEL, MAIN_BTNGet);
-    EXPECT_EQ(GetCtrlString(PANEL, MAIN_StatusLine), "Parameter not read from file!");
+    Click("BTNGet");
+    EXPECT_EQ(Text("StatusLine"), "Parameter not read from file!");
 }
 
 TEST_F(FileTarget, SwitchingTheSelectedRadioOffSelectsRam) {
-    Click(PANEL, MAIN_RBTFile); // off again
+    Click("RBTFile"); // off again
     EXPECT_EQ(session().memoryTarget, TARGET_RAM);
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_RBTRam), 1);
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_RBTFile), 0);
-    Click(PANEL, MAIN_RBTEeprom);
+    EXPECT_EQ(Value("RBTRam"), 1);
+    EXPECT_EQ(Value("RBTFile"), 0);
+    Click("RBTEeprom");
     EXPECT_EQ(session().memoryTarget, TARGET_EEPROM);
-    EXPECT_EQ(GetCtrlInt(PANEL, MAIN_RBTRam), 0);
+    EXPECT_EQ(Value("RBTRam"), 0);
 }
 
 } // namespace

@@ -217,6 +217,16 @@ class Widgets {
     void Put(const std::string& name, const char* text) { Put(name, std::string(text)); }
     void Put(const std::string& name, int value) { Put(name, double(value)); }
 
+    // An item at the end of a drop-down's list, as the program adds it: an
+    // editable drop-down keeps the text typed in it.
+    void AddItem(const std::string& name, const std::string& text) {
+        auto* list = Find<QComboBox>(name);
+        const QSignalBlocker quiet(list);
+        const QString typed = list->currentText();
+        list->addItem(QString::fromStdString(text));
+        if (list->isEditable()) list->setEditText(typed);
+    }
+
     // A panel (a page, the dialog, the main window) shown in front.
     void ShowPanel(const std::string& name) {
         QWidget* w = Find(name);

@@ -206,8 +206,7 @@ TEST_P(FaultMatrix, OperationEndsWithItsOwnTextAndLeavesTheProgramUsable) {
         EXPECT_EQ(0, std::memcmp(&before.std1, &session().params.std1, sizeof before.std1));
     }
     if ((op == GET || op == TEACH) && text != SuccessOf(op)) {
-        EXPECT_EQ(Value("NEDITTeach"),
-                  session().params.std0.word[word::TeachValue]);
+        EXPECT_EQ(Value("NEDITTeach"), session().params.std0.word[word::TeachValue]);
     }
     // The file holds exactly the samples the page counted.
     if (op == RECORD) {

@@ -277,8 +277,8 @@ TEST_F(SaveGraph, RightClickShowsTheHelpInsideThePanel) {
 // The button has a place of its own on the main panel.
 TEST_F(SaveGraph, ButtonCoversNoOtherControl) {
     QWidget* button = Find("BTNSaveGraph");
-    const std::vector<QWidget*> transient = {Find("HelpText1"),
-                                             Find("HelpText2"), Find("ConnectionDialog")};
+    const std::vector<QWidget*> transient = {Find("HelpText1"), Find("HelpText2"),
+                                             Find("ConnectionDialog")};
     for (QWidget* w : Find("MainPanel")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w == button || std::find(transient.begin(), transient.end(), w) != transient.end())
             continue;

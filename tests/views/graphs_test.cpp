@@ -115,8 +115,7 @@ TEST_F(Display, ToleranceColourOfBothLayouts) {
     params().cl0.word[word::LowerTolerance] = 50;
     live().measValue = 0;
     views().live.PlotVIDEOBarGraphCL();
-    EXPECT_EQ(Background("NUMValue"), 0xFF0000u)
-        << "the CL lower limit is at least 1";
+    EXPECT_EQ(Background("NUMValue"), 0xFF0000u) << "the CL lower limit is at least 1";
 }
 
 TEST_F(Display, ReadOuts) {

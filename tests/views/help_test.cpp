@@ -80,12 +80,9 @@ TEST_F(Help, LeftOrRightClickOnAnOpenBoxClosesIt) {
         const char* box;
         Qt::MouseButton button;
     } cases[] = {
-        {"BTNRun", kBox1, Qt::LeftButton},
-        {"BTNRun", kBox1, Qt::RightButton},
-        {"DROPaverage", kBox2, Qt::LeftButton},
-        {"DROPaverage", kBox2, Qt::RightButton},
-        {"CBTNTryToConnect", kBox3, Qt::LeftButton},
-        {"CBTNTryToConnect", kBox3, Qt::RightButton},
+        {"BTNRun", kBox1, Qt::LeftButton},           {"BTNRun", kBox1, Qt::RightButton},
+        {"DROPaverage", kBox2, Qt::LeftButton},      {"DROPaverage", kBox2, Qt::RightButton},
+        {"CBTNTryToConnect", kBox3, Qt::LeftButton}, {"CBTNTryToConnect", kBox3, Qt::RightButton},
     };
     ShowPanel("ConnectionDialog");
     for (const auto& c : cases) {
@@ -200,9 +197,8 @@ TEST_F(Help, OpenBoxIsInFrontAndShowsItsWholeText) {
         const char* box;
         bool onPara2 = false;
     } cases[] = {
-        {"DROPhardware", kBox1},          {"DROPaverage", kBox2},
-        {"GRAPHRaw", kBox2},              {"DROPpowermode", kBox1, true},
-        {"CBTNTryToConnect", kBox3},
+        {"DROPhardware", kBox1},        {"DROPaverage", kBox2},      {"GRAPHRaw", kBox2},
+        {"DROPpowermode", kBox1, true}, {"CBTNTryToConnect", kBox3},
     };
     ShowPanel("ConnectionDialog");
     for (const auto& c : cases) {

@@ -60,9 +60,7 @@ class LineMonitorTest : public MemorySensorTest {
         protocol::ConnectSequence(session());
     }
     // Presses the button as the mouse does.
-    void OpenMonitor() {
-        QTest::mouseClick(Find("BTNLineMonitor"), Qt::LeftButton);
-    }
+    void OpenMonitor() { QTest::mouseClick(Find("BTNLineMonitor"), Qt::LeftButton); }
     static std::string Read(const std::string& file) {
         QFile f(QString::fromStdString(file));
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();

@@ -36,8 +36,7 @@ class NotAFileTest : public MemorySensorTest {
     std::string Status() { return Text("StatusLine"); }
     std::vector<std::string> Addresses() {
         std::vector<std::string> list;
-        for (int i = 0; i < Items("EDITIpAdress"); ++i)
-            list.push_back(ItemText("EDITIpAdress", i));
+        for (int i = 0; i < Items("EDITIpAdress"); ++i) list.push_back(ItemText("EDITIpAdress", i));
         return list;
     }
 };
@@ -54,8 +53,7 @@ TEST_F(NotAFileTest, SettingsFileLeavesTheDefaultsAndIsNotWritten) {
         EXPECT_EQ(link().settings.comPort, 1);
         EXPECT_EQ(link().settings.baudIndex, 1);
 
-        EXPECT_TRUE(ReturnsWithoutWaiting(settings.path(),
-                                          [&] { Find("MainPanel")->close(); }));
+        EXPECT_TRUE(ReturnsWithoutWaiting(settings.path(), [&] { Find("MainPanel")->close(); }));
         EXPECT_EQ(Status(), views::kSettingsWriteFailedText);
         EXPECT_TRUE(loop().quitRequested());
         EXPECT_TRUE(settings.unchanged());

@@ -69,8 +69,7 @@ TEST_F(ParameterControls, LowerToleranceStaysBelowTheSetPoint) {
     SetSlope(Layout::Standard, 20480);
     for (const auto& c : cases) {
         params().std0.word[word::TeachValue] = uint16_t(c.teach);
-        EXPECT_EQ(Typed("NEDITToleranceLO", c.typed), c.shown)
-            << c.teach << " " << c.typed;
+        EXPECT_EQ(Typed("NEDITToleranceLO", c.typed), c.shown) << c.teach << " " << c.typed;
         EXPECT_NEAR(Number("NUMTolLoMm"), c.shown * 20480 / 1024000.0, 1e-9);
     }
 }
@@ -171,39 +170,13 @@ TEST_F(ParameterControls, ModeDropDownsDimOrHideWhatTheyMakeMeaningless) {
         std::vector<const char*> affected;
         bool dimmed, visible;
     } cases[] = {
-        {"DROPhardware",
-         3,
-         {"NEDITToleranceUP", "NEDITToleranceLO"},
-         true,
-         true},
-        {"DROPhardware",
-         2,
-         {"NEDITToleranceUP", "NEDITToleranceLO"},
-         false,
-         true},
-        {"DROPhardware",
-         1,
-         {"NEDITToleranceUP", "NEDITToleranceLO"},
-         true,
-         true},
+        {"DROPhardware", 3, {"NEDITToleranceUP", "NEDITToleranceLO"}, true, true},
+        {"DROPhardware", 2, {"NEDITToleranceUP", "NEDITToleranceLO"}, false, true},
+        {"DROPhardware", 1, {"NEDITToleranceUP", "NEDITToleranceLO"}, true, true},
         {"DROPpowermode", 1, {"SLIDEpower"}, true, true},
         {"DROPpowermode", 0, {"SLIDEpower"}, false, true},
-        {"DROPanaMode",
-         0,
-         {"NUMAnalog",
-          "NUMMax",
-          "NUMMin",
-          "ButtonReset"},
-         false,
-         false},
-        {"DROPanaMode",
-         2,
-         {"NUMAnalog",
-          "NUMMax",
-          "NUMMin",
-          "ButtonReset"},
-         false,
-         true},
+        {"DROPanaMode", 0, {"NUMAnalog", "NUMMax", "NUMMin", "ButtonReset"}, false, false},
+        {"DROPanaMode", 2, {"NUMAnalog", "NUMMax", "NUMMin", "ButtonReset"}, false, true},
     };
     for (const auto& c : cases) {
         Enter(c.control, c.value);
@@ -218,12 +191,10 @@ TEST_F(ParameterControls, ModeDropDownsDimOrHideWhatTheyMakeMeaningless) {
 
 TEST_F(ParameterControls, RightDoubleClicksOnTheCaptionToggleTheCalibrationLock) {
     auto locked = [this] {
-        return Dimmed("NUMslope") && Dimmed("WriteXFLASH") &&
-               !Shown("WriteXFLASH");
+        return Dimmed("NUMslope") && Dimmed("WriteXFLASH") && !Shown("WriteXFLASH");
     };
     auto unlocked = [this] {
-        return !Dimmed("NUMslope") && !Dimmed("WriteXFLASH") &&
-               Shown("WriteXFLASH");
+        return !Dimmed("NUMslope") && !Dimmed("WriteXFLASH") && Shown("WriteXFLASH");
     };
     QWidget* caption = Find("TEXTcalibrate");
     EXPECT_TRUE(locked());

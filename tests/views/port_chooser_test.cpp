@@ -19,7 +19,6 @@ const link::PortInfo kFtdi{"/dev/ttyUSB0",
                            "FT232R USB UART", "FTDI", "A12345"};
 const link::PortInfo kAcm{"/dev/ttyACM0", "", "USB Serial", "", ""};
 
-
 class PortList : public ProgramTest {
   protected:
     void SetUp() override {
@@ -31,8 +30,7 @@ class PortList : public ProgramTest {
     void OpenDialog() { Enter("TOGGBTNConnect", 1); }
     std::vector<std::string> Listed() {
         std::vector<std::string> items;
-        for (int i = 0; i < Items("DROPdevice"); ++i)
-            items.push_back(ItemText("DROPdevice", i));
+        for (int i = 0; i < Items("DROPdevice"); ++i) items.push_back(ItemText("DROPdevice", i));
         return items;
     }
     void Choose(int comPort, int item) {
@@ -47,8 +45,8 @@ TEST_F(PortList, ListsThePortsAndBindsTheChoiceToTheComNumberUntilTheNextStart) 
     ASSERT_TRUE(Shown("ConnectionDialog"));
     Enter("NUMrs232comport", 3);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"default: /dev/ttyS2",
-                                                 "ttyUSB0 - FT232R USB UART (FTDI, A12345)",
-                                                 "ttyACM0 - USB Serial"}));
+                                                  "ttyUSB0 - FT232R USB UART (FTDI, A12345)",
+                                                  "ttyACM0 - USB Serial"}));
 
     Choose(3, 1);
     EXPECT_EQ(link().deviceOfComPort(3), kFtdi.byId) << "the stable name";
@@ -140,8 +138,7 @@ TEST_F(PermissionHint, ABusyPortSaysSo) {
     };
     OpenDialog();
     Activate("CBTNTryToConnect");
-    EXPECT_NE(Text("TEXTportHint").find("in use by another program"),
-              std::string::npos);
+    EXPECT_NE(Text("TEXTportHint").find("in use by another program"), std::string::npos);
     EXPECT_TRUE(popups.messages.empty());
 }
 

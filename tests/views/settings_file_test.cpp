@@ -27,17 +27,10 @@ class SettingsFile : public ProgramTest {
         std::ofstream(views().paths.settingsFile, std::ios::binary) << text;
     }
     // An address in the dialog's history, as the program puts it there.
-    void AddAddress(const std::string& address) {
-        auto* list = Find<QComboBox>("EDITIpAdress");
-        const QSignalBlocker quiet(list);
-        const QString typed = list->currentText();
-        list->addItem(QString::fromStdString(address));
-        list->setEditText(typed);
-    }
+    void AddAddress(const std::string& address) { AddItem("EDITIpAdress", address); }
     std::vector<std::string> addresses() {
         std::vector<std::string> out;
-        for (int i = 0; i < Items("EDITIpAdress"); ++i)
-            out.push_back(ItemText("EDITIpAdress", i));
+        for (int i = 0; i < Items("EDITIpAdress"); ++i) out.push_back(ItemText("EDITIpAdress", i));
         return out;
     }
     IniFile written() {
@@ -123,8 +116,7 @@ TEST_F(SettingsFile, WrittenFileHasSectionsKeysAndValueForms) {
 
 TEST_F(SettingsFile, TwelveAddressesAreTrimmedToTen) {
     program->SetDefaults();
-    for (int i = 1; i < 12; ++i)
-        AddAddress("10.0.0." + std::to_string(i));
+    for (int i = 1; i < 12; ++i) AddAddress("10.0.0." + std::to_string(i));
     ASSERT_EQ(Items("EDITIpAdress"), 12);
     Write();
     EXPECT_EQ(Items("EDITIpAdress"), 10);
