@@ -4,14 +4,10 @@
 
 namespace kvor::app {
 
-// Installs the handlers; the close runs on the UI thread from the event loop,
-// as the close event of the main panel.
-void InstallCloseSignals();
+class Program;
 
-// The close a signal asks for, from the event loop: the main panel's close
-// event, which saves what the panels hold. While the program is still making
-// them (the connect sequence starts first) there is no panel to take the
-// event: the close waits until there is.
-void RequestClose();
+// Installs the handlers; the close runs on the UI thread from the event
+// loop, as the main window's close (Program::requestClose).
+void InstallCloseSignals(Program& program);
 
 } // namespace kvor::app

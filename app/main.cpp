@@ -75,7 +75,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("K-VOR-MX-Reruz");
     // The installed menu entry: desktops (Wayland above all) tie the window to it.
     QGuiApplication::setDesktopFileName("de.kvor.MxReruz");
-    app::InstallCloseSignals();
 
     app::ProgramOptions options;
     options.settingsFile = cl.settingsFile;
@@ -101,6 +100,7 @@ int main(int argc, char** argv) {
     }
     const std::string traceFile = cl.traceFile;
     app::Program program(std::move(options));
+    app::InstallCloseSignals(program);
     if (!traceFile.empty() &&
         !program.trace.open(traceFile, program.session.channel, program.loop)) {
         std::fprintf(stderr, "kvor-mx-reruz: cannot write the trace file %s\n", traceFile.c_str());

@@ -8,8 +8,10 @@
 #include "protocol/identification.h"
 #include "views/settings_file.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace kvor::app {
 
@@ -41,39 +43,54 @@ ServiceSettings ReadServiceSettings() {
 Program::Program(ProgramOptions o)
     : ownLoop_(o.loop ? nullptr : std::make_unique<link::QtEventLoop>()), options(std::move(o)),
       loop(options.loop ? *options.loop : *ownLoop_), link(options.portFactory),
-      session(link, loop), views(session, ComputePaths(options.settingsFile)) {
+      session(link, loop), paths(ComputePaths(options.settingsFile)) {
     // The user's own bindings first; the command line's win.
-    views.dialog.ports.loadBindings();
+    portBindings.load();
     for (const auto& [number, device] : options.ports) link.mapComPort(number, device);
     const ServiceSettings service = ReadServiceSettings();
-    views.recorder.setServiceIncrement(service.unlockIncrement);
-    views.reconnector.enabled = service.reconnect;
+    serviceIncrement_ = service.unlockIncrement;
+    reconnect_ = service.reconnect;
     // The line monitor keeps what the trace sees, from start-up on.
-    trace.watch(session.channel, loop,
-                [this](const protocol::TrafficEntry& e) { views.lineMonitor.record(e); });
+    trace.watch(session.channel, loop, [this](const protocol::TrafficEntry& e) { ring.push(e); });
     trace.onFailure([this] { session.status(protocol::kTraceFileErrorText); });
 }
 
 Program::~Program() {
     // The loop may outlive the program (a test's clock).
     loop.forgetPauseWork(this);
+    views_.reset();
     link.CloseCom();
 }
 
 int Program::LoadPanels() {
-    if (views.LoadPanels() < 0) return -1;
+    views_ = std::make_unique<views::Views>(
+        views::ViewContext{session, paths, portBindings, ring, popups});
+    views_->recorder.setServiceIncrement(serviceIncrement_);
+    views_->reconnector.enabled = reconnect_;
     // While the line waits: the window's first paint, off screen, and the
     // line monitor's memory, so that neither holds up the window.
-    loop.doInPause(this, [this] { views.PrepareMainPanel(); });
-    loop.doInPause(this, [this] { views.lineMonitor.takeMemory(); });
+    loop.doInPause(this, [this] { views_->PrepareMainPanel(); });
+    loop.doInPause(this, [this] { ring.takeMemory(); });
     return 0;
 }
 
-void Program::SetDefaults() { views.SetDefaults(); }
+void Program::DiscardPanels() { views_.reset(); }
+
+void Program::SetDefaults() { views_->SetDefaults(); }
+
+void Program::requestClose() {
+    // How often a close that came before the panels looks for them again.
+    constexpr int kPanelsAwaitedMs = 10;
+    if (!views_) {
+        QTimer::singleShot(kPanelsAwaitedMs, qApp, [this] { requestClose(); });
+        return;
+    }
+    views_->mainPanel.close();
+}
 
 bool Program::SerialLinkAtStart(int comPort) {
     if (!options.simulatedDevice.empty()) link.mapComPort(comPort, options.simulatedDevice);
-    return views.dialog.linkKind == views::LINK_SERIAL;
+    return !views_ || views_->dialog.settings.linkKind == views::LINK_SERIAL;
 }
 
 void Program::Connect() {
@@ -85,7 +102,7 @@ void Program::Connect() {
 
 bool Program::OpenPortOfTheSettings() {
     const link::LinkSettings settings =
-        views::ReadLinkSettings(views.paths.settingsReadFile, link.settings);
+        views::ReadLinkSettings(paths.settingsReadFile, link.settings);
     if (!SerialLinkAtStart(settings.comPort) || link.open(settings.comPort, settings.baudIndex) < 0)
         return false;
     portAtStart_ = settings.comPort;
@@ -105,7 +122,7 @@ void Program::LoadPanelsOnTheLine() {
 
 int Program::Start() {
     // What an earlier run that was killed while writing the settings left.
-    core::RemoveStaleTemporaries(views.paths.settingsFile);
+    core::RemoveStaleTemporaries(paths.settingsFile);
     if (OpenPortOfTheSettings()) {
         // The connect sequence starts at once; the panels are made in its
         // first pause, and the window is ready when the sensor is known.
@@ -119,14 +136,14 @@ int Program::Start() {
         SetDefaults();
         Connect();
     }
-    views.ShowMainPanel();
+    views_->ShowMainPanel();
     return 0;
 }
 
 int Program::Run() {
     if (Start() < 0) return -1;
     loop.run();
-    views.DiscardPanels();
+    DiscardPanels();
     return 0;
 }
 

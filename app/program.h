@@ -1,6 +1,7 @@
 // The program object: it creates and owns the event loop, the serial link,
-// the session with the sensor and the views, and runs start-up, the event
-// loop and shutdown.
+// the session with the sensor, what the window needs from start to end
+// (paths, port bindings, the line monitor's ring, the pop-ups) and, once the
+// panels are made, the views; it runs start-up, the event loop and shutdown.
 #pragma once
 
 #include "link/event_loop.h"
@@ -8,6 +9,9 @@
 #include "link/serial_link.h"
 #include "protocol/session.h"
 #include "protocol/traffic_log.h"
+#include "ui/popups.h"
+#include "views/paths.h"
+#include "views/port_bindings.h"
 #include "views/views.h"
 
 #include <memory>
@@ -27,7 +31,7 @@ struct ProgramOptions {
 
 class Program {
   public:
-    // Needs a QApplication. Registers every handler; nothing is shown yet.
+    // Needs a QApplication. Nothing is shown yet, and no panel is made.
     explicit Program(ProgramOptions options = {});
     ~Program();
     Program(const Program&) = delete;
@@ -37,10 +41,8 @@ class Program {
     // settings file, the port and the connect sequence, the main panel.
     // When the port of the settings opens, the connect sequence goes first
     // and the panels and start values are made in its first pause.
-    // 0, or -1 when a panel cannot be loaded.
     int Start();
     // Start-up, the event loop until the main panel closes, and shutdown.
-    // 0 after a normal end, -1 when a panel cannot be loaded.
     int Run();
 
     // The steps of Start, for tests that go one step at a time.
@@ -49,6 +51,17 @@ class Program {
     // Opens the port of the link settings (the simulated device, if any)
     // and runs the connect sequence when it opens.
     void Connect();
+    // The panels go, after the event loop has ended.
+    void DiscardPanels();
+
+    // The close of the main window (its close button, SIGINT, SIGTERM): the
+    // settings saved, loops stopped, the port closed, the loop ended. Before
+    // the panels exist, it waits for them.
+    void requestClose();
+
+    // The views; there are none before LoadPanels.
+    views::Views& views() { return *views_; }
+    bool hasViews() const { return views_ != nullptr; }
 
   private:
     // True when the start opens a serial link; the COM port then opens the
@@ -69,8 +82,16 @@ class Program {
     link::EventLoop& loop;
     link::SerialLink link;
     protocol::Session session;
-    views::Views views;
+    views::Paths paths;
+    views::PortBindings portBindings{link, paths.portsFile};
+    protocol::TrafficRing ring; // the line monitor's
+    ui::Popups popups;
     protocol::TraceFile trace; // --trace: every frame in and out
+
+  private:
+    std::unique_ptr<views::Views> views_;
+    double serviceIncrement_ = 0;
+    bool reconnect_ = true;
 };
 
 } // namespace kvor::app

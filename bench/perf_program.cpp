@@ -24,8 +24,6 @@
 #include "bench/program_harness.h"
 #include "protocol/connection.h"
 #include "protocol/identification.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -73,13 +71,17 @@ class CountingScreen : public bench::ForwardingScreen {
 // screen, while hidden, does not count).
 class FirstPaint : public QObject {
   public:
+    explicit FirstPaint(const app::Program& program) : program_(program) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        QWidget* panel = PanelWidget(PANEL);
-        if (event->type() == QEvent::Paint && watched == panel && panel->isVisible())
-            painted = true;
+        if (event->type() != QEvent::Paint || !program_.hasViews()) return false;
+        QWidget& panel = const_cast<app::Program&>(program_).views().window();
+        if (watched == &panel && panel.isVisible()) painted = true;
         return false;
     }
     bool painted = false;
+
+  private:
+    const app::Program& program_;
 };
 
 void Print(const char* key, double value) {
@@ -114,20 +116,20 @@ double ResidentMb() {
 // Presses RUN as the technician does, and STOP after `seconds` from a timer;
 // `during` may arm more timers on the run's scope. Returns when RUN has
 // ended: the frames drawn per second, 0 when RUN ended before its time.
-double RunFor(CountingScreen& screen, double seconds,
+double RunFor(views::Views& views, CountingScreen& screen, double seconds,
               const std::function<void(QObject&)>& during = {}) {
     QObject scope;
     bool stopped = false;
-    QTimer::singleShot(int(seconds * 1000), &scope, [&stopped] {
+    QTimer::singleShot(int(seconds * 1000), &scope, [&stopped, &views] {
         stopped = true;
-        CallCtrlCallback(PANEL, MAIN_BTNStop, EVENT_LEFT_CLICK);
-        CallCtrlCallback(PANEL, MAIN_BTNStop, EVENT_COMMIT);
+        views.buttons.stopPressed();
+        views.buttons.stopClicked();
     });
     if (during) during(scope);
     const long frames = screen.frames;
     const double t0 = Now();
-    CallCtrlCallback(PANEL, MAIN_BTNRun, EVENT_LEFT_CLICK);
-    CallCtrlCallback(PANEL, MAIN_BTNRun, EVENT_COMMIT);
+    views.buttons.runPressed();
+    views.buttons.runClicked();
     return stopped ? double(screen.frames - frames) / (Now() - t0) : 0;
 }
 
@@ -145,13 +147,12 @@ int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
     // The settings name the paced line at 115200 baud.
     std::ofstream(options.settingsFile)
         << "[CONNECTION]\nCOM Port = " << kPacedPort << "\nBaudrate = " << kBaudIndex << "\n";
-    bench::SilentPopups popups;
-    SetPopupResponder(&popups);
-    FirstPaint paint;
-    application.installEventFilter(&paint);
-
     // Start-up as the program starts.
     app::Program program(std::move(options));
+    bench::SilentPopups popups;
+    program.popups.setResponder(&popups);
+    FirstPaint paint(program);
+    application.installEventFilter(&paint);
     protocol::Session& s = program.session;
     if (program.Start() < 0) return 3;
     const double startedAt = SecondsSinceProcessStart();
@@ -168,13 +169,13 @@ int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
     application.removeEventFilter(&paint);
     if (o.startOnly) return 0;
 
-    CountingScreen screen(program.views);
+    CountingScreen screen(program.views());
     s.setScreen(&screen);
     // Paced RUN: CPU time over 10 s of it, VmRSS every second.
     const double seconds = std::max(o.runSeconds, kCpuFrom + kCpuSeconds + 1);
     const double baselineAt = std::min(kBaselineSeconds, seconds / 4);
     double cpu0 = 0, wall0 = 0, cpuPct = 0, base = 0, peak = 0, last = 0;
-    const double pacedCps = RunFor(screen, seconds, [&](QObject& scope) {
+    const double pacedCps = RunFor(program.views(), screen, seconds, [&](QObject& scope) {
         QTimer::singleShot(int(kCpuFrom * 1000), &scope, [&] {
             cpu0 = ProcessCpuSeconds();
             wall0 = Now();
@@ -201,12 +202,11 @@ int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
     double unpacedCps = 0;
     if (protocol::OpenSerialPort(s, kUnpacedPort, kBaudIndex) >= 0) {
         protocol::ConnectSequence(s);
-        unpacedCps = RunFor(screen, kUnpacedSeconds); // 0 after a time-out
+        unpacedCps = RunFor(program.views(), screen, kUnpacedSeconds); // 0 after a time-out
     }
     Print("unpaced_cps", unpacedCps);
 
-    s.setScreen(&program.views);
-    SetPopupResponder(nullptr);
+    s.setScreen(&program.views());
     return pacedCps > 0 && unpacedCps > 0 ? 0 : 1;
 }
 

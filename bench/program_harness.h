@@ -5,7 +5,7 @@
 #pragma once
 
 #include "protocol/screen.h"
-#include "ui/ui.h"
+#include "ui/popups.h"
 
 #include <cstdint>
 #include <string>

@@ -11,8 +11,12 @@
 #include "protocol/screen.h"
 #include "sim/pty_server.h"
 #include "sim/sensor_model.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
+#include "ui/widget_values.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <QApplication>
 #include <QObject>
@@ -233,40 +237,42 @@ void Soak::runActivity(Activity a, double seconds) {
     bool stoppedByUs = false;
     {
         QObject scope; // the timers of this activity go with it
-        QTimer::singleShot(int(seconds * 1000), &scope, [&stoppedByUs, a] {
+        views::Views& views = program_->views();
+        QTimer::singleShot(int(seconds * 1000), &scope, [&stoppedByUs, &views, a] {
             stoppedByUs = true;
             if (a == Activity::Run || a == Activity::Video) {
-                CallCtrlCallback(PANEL, MAIN_BTNStop, EVENT_LEFT_CLICK);
-                CallCtrlCallback(PANEL, MAIN_BTNStop, EVENT_COMMIT);
+                views.buttons.stopPressed();
+                views.buttons.stopClicked();
             } else {
-                CallCtrlCallback(RECORDER, REC_PICBTNStopRecord, EVENT_COMMIT);
+                views.recorder.stopRecording();
             }
         });
         scheduleFaultsDuring(&scope, seconds);
         switch (a) {
         case Activity::Run:
             ++counts_.runs;
-            CallCtrlCallback(PANEL, MAIN_BTNRun, EVENT_LEFT_CLICK);
-            CallCtrlCallback(PANEL, MAIN_BTNRun, EVENT_COMMIT);
+            views.buttons.runPressed();
+            views.buttons.runClicked();
             break;
         case Activity::Video:
             ++counts_.videos;
-            CallCtrlCallback(PANEL, MAIN_BTNVideo, EVENT_COMMIT);
+            views.buttons.videoClicked();
             break;
         case Activity::PolledRecording:
         case Activity::TriggeredRecording: {
             const int mode = a == Activity::PolledRecording ? 0 : 1;
             ++(mode == 0 ? counts_.polledRecordings : counts_.triggeredRecordings);
             if (mode == 1) setSensorRs232Mode(1);
-            SetCtrlVal(RECORDER, REC_DROPrs232mode, mode);
-            CallCtrlCallback(RECORDER, REC_DROPrs232mode, EVENT_VAL_CHANGED);
+            Ui::RecorderPage& page = views.forms.recorder.ui;
+            ui::setCurrentValue(page.DROPrs232mode, mode);
+            views.recorder.modeChosen();
             const double increments[] = {0.0, 0.01, 0.02, 0.05, 0.1};
-            SetCtrlVal(RECORDER, REC_NUMinctime, increments[uniformInt(0, 4)]);
-            SetCtrlVal(RECORDER, REC_NUMsample, uniformInt(10, 1000));
-            CallCtrlCallback(RECORDER, REC_CBTNStartRecord, EVENT_COMMIT);
+            ui::setValue(page.NUMinctime, increments[uniformInt(0, 4)]);
+            ui::setValue(page.NUMsample, uniformInt(10, 1000));
+            views.recorder.startRecording();
             if (mode == 1) setSensorRs232Mode(0);
             std::error_code ec;
-            std::filesystem::remove(program_->views.paths.recorderFile, ec);
+            std::filesystem::remove(program_->views().paths.recorderFile, ec);
             break;
         }
         }
@@ -285,7 +291,7 @@ void Soak::runActivity(Activity a, double seconds) {
 
 bool Soak::connected() {
     const std::string& status = program_->session.statusText;
-    return !GetCtrlDimmed(PANEL, MAIN_BTNRun) && status.rfind("Error", 0) != 0 &&
+    return program_->views().forms.main.ui.BTNRun->isEnabled() && status.rfind("Error", 0) != 0 &&
            status.rfind("Please", 0) != 0;
 }
 
@@ -300,7 +306,8 @@ void Soak::reconnect() {
         ++counts_.reconnects;
         protocol::ConnectSequence(program_->session);
         if (connected()) {
-            HidePanel(POPUP); // the connection dialog, if the echo check had opened it
+            // The connection dialog, if the echo check had opened it.
+            program_->views().forms.dialog.hide();
             return;
         }
         log("  connect failed: " + program_->session.statusText);
@@ -349,19 +356,19 @@ int Soak::run() {
     o.settingsFile = path("MX-Reruz.ini");
     o.ports = {{1, server_->slavePath()}};
     program_ = std::make_unique<app::Program>(std::move(o));
-    SetPopupResponder(&popups_);
+    program_->popups.setResponder(&popups_);
     if (program_->LoadPanels() < 0) {
         std::fprintf(stderr, "kvor-soak: cannot load the panels\n");
         return 3;
     }
     program_->SetDefaults();
     program_->link.settings = {1, 4};
-    program_->views.paths.recorderFile = path("RECORD.DAT");
-    CountingScreen screen(program_->views, counts_);
+    program_->views().paths.recorderFile = path("RECORD.DAT");
+    CountingScreen screen(program_->views(), counts_);
     program_->session.setScreen(&screen);
     program_->Connect();
-    program_->views.ShowMainPanel();
-    DisplayPanel(RECORDER);
+    program_->views().ShowMainPanel();
+    program_->views().mainPanel.showPage(2); // the Recorder page
 
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [this] { report(); });
@@ -386,8 +393,7 @@ int Soak::run() {
     heartbeat.stop();
     report();
 
-    program_->session.setScreen(&program_->views);
-    SetPopupResponder(nullptr);
+    program_->session.setScreen(&program_->views());
     program_.reset();
     server_->stop();
     return 0;

@@ -10,10 +10,16 @@
 
 #include <cstdint>
 
+namespace kvor::ui {
+class GraphWidget;
+}
+
 namespace kvor::views {
 
 class BarGraph {
   public:
+    explicit BarGraph(ui::GraphWidget& graph) : bar_(graph) {}
+
     // Heights 0 to 1 over the pixels of the line, without y ticks.
     void setUp(uint16_t pixelCount);
     // At start-up: cursor 1 at the set-point, 2 and 3 at the evaluation
@@ -31,6 +37,9 @@ class BarGraph {
     void clear(double xMax);
     // The table write's progress up to x: green, or grey once complete.
     void drawProgress(double x, bool complete);
+
+  private:
+    ui::GraphWidget& bar_;
 };
 
 } // namespace kvor::views

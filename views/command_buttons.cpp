@@ -7,7 +7,14 @@
 #include "protocol/table_write.h"
 #include "protocol/teach.h"
 #include "protocol/transfer.h"
-#include "ui/ui.h"
+#include "ui/control_events.h"
+#include "ui/widget_values.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <initializer_list>
+#include <utility>
 
 namespace kvor::views {
 
@@ -20,64 +27,81 @@ namespace {
 constexpr const char* kParameterFileName = "K-VOR-PARA.ini";
 }
 
-void DimmButtons(int state) {
-    const bool dimmed = state != 0;
-    for (int c : {MAIN_BTNSend, MAIN_BTNGet, MAIN_BTNVideo, MAIN_BTNRun})
-        SetCtrlDimmed(PANEL, c, dimmed);
-    SetCtrlDimmed(PARA2, PARA2_ButtonTeach, dimmed);
+CommandButtons::CommandButtons(protocol::Session& session, Paths& paths, ui::Popups& popups,
+                               PanelBinding& binding, BarGraph& bar, Forms& forms)
+    : s_(session), paths_(paths), popups_(popups), binding_(binding), bar_(bar), forms_(forms) {
+    const Ui::MainPanel& main = forms.main.ui;
+    ControlEvents* run = ControlEvents::of(main.BTNRun);
+    QObject::connect(run, &ControlEvents::leftPressed, [this] { runPressed(); });
+    QObject::connect(main.BTNRun, &QPushButton::clicked, [this] { runClicked(); });
+    ControlEvents* stop = ControlEvents::of(main.BTNStop);
+    QObject::connect(stop, &ControlEvents::leftPressed, [this] { stopPressed(); });
+    QObject::connect(stop, &ControlEvents::keyPressed, [this] { stopPressed(); });
+    QObject::connect(main.BTNStop, &QPushButton::clicked, [this] { stopClicked(); });
+    QObject::connect(main.BTNVideo, &QPushButton::clicked, [this] { videoClicked(); });
+    QObject::connect(main.BTNGet, &QPushButton::clicked, [this] { getClicked(); });
+    QObject::connect(main.BTNSend, &QPushButton::clicked, [this] { sendClicked(); });
+    const std::pair<QRadioButton*, int> radios[] = {
+        {main.RBTRam, TARGET_RAM}, {main.RBTEeprom, TARGET_EEPROM}, {main.RBTFile, TARGET_FILE}};
+    for (auto [radio, target] : radios)
+        QObject::connect(ControlEvents::of(radio), &ControlEvents::committed,
+                         [this, radio, target] { targetToggled(radio, target); });
+    QObject::connect(forms.para2.ui.ButtonTeach, &QPushButton::clicked, [this] { teachClicked(); });
+    QObject::connect(main.ButtonReset, &QPushButton::clicked, [this] { resetClicked(); });
+    QObject::connect(forms.calib.ui.WriteXFLASH, &QPushButton::clicked,
+                     [this] { writeTableClicked(); });
+    QObject::connect(forms.calib.ui.ReadXFLASH, &QPushButton::clicked,
+                     [this] { readTableClicked(); });
 }
 
-void ShowMemoryTarget(int target) {
-    SetCtrlVal(PANEL, MAIN_RBTRam, target == TARGET_RAM ? 1 : 0);
-    SetCtrlVal(PANEL, MAIN_RBTEeprom, target == TARGET_EEPROM ? 1 : 0);
-    SetCtrlVal(PANEL, MAIN_RBTFile, target == TARGET_FILE ? 1 : 0);
+void CommandButtons::dimmButtons(bool dimmed) {
+    const Ui::MainPanel& main = forms_.main.ui;
+    for (QWidget* w : std::initializer_list<QWidget*>{main.BTNSend, main.BTNGet, main.BTNVideo,
+                                                      main.BTNRun, forms_.para2.ui.ButtonTeach})
+        w->setEnabled(!dimmed);
 }
 
-CommandButtons::CommandButtons(protocol::Session& session, Paths& paths, PanelBinding& binding,
-                               BarGraph& bar)
-    : s_(session), paths_(paths), binding_(binding), bar_(bar) {}
+void CommandButtons::showMemoryTarget(int target) {
+    const Ui::MainPanel& main = forms_.main.ui;
+    setChecked(main.RBTRam, target == TARGET_RAM);
+    setChecked(main.RBTEeprom, target == TARGET_EEPROM);
+    setChecked(main.RBTFile, target == TARGET_FILE);
+}
 
 // --- RUN, STOP, VIDEO -----------------------------------------------------------
 
-int CommandButtons::CC_BTNRun(int, int, int event) {
-    if (event == EVENT_LEFT_CLICK) protocol::SendDummyFrame(s_);
-    if (event == EVENT_COMMIT) protocol::PushRUN(s_);
-    return 0;
+void CommandButtons::runPressed() { protocol::SendDummyFrame(s_); }
+
+void CommandButtons::runClicked() { protocol::PushRUN(s_); }
+
+void CommandButtons::stopPressed() {
+    s_.runState = RUN_STOPPED;
+    if (protocol::Rs232ModeTwo(s_.params)) protocol::SendDummyFrame(s_);
 }
 
-int CommandButtons::CC_BTNStop(int, int, int event) {
-    if (event == EVENT_LEFT_CLICK || event == EVENT_KEYPRESS) {
-        s_.runState = RUN_STOPPED;
-        if (protocol::Rs232ModeTwo(s_.params)) protocol::SendDummyFrame(s_);
-    } else if (event == EVENT_COMMIT) {
-        s_.runState = RUN_STOPPED;
-        protocol::PushSTOP(s_);
-    }
-    return 0;
+void CommandButtons::stopClicked() {
+    s_.runState = RUN_STOPPED;
+    protocol::PushSTOP(s_);
 }
 
-int CommandButtons::CC_BTNVideo(int, int, int event) {
-    if (event == EVENT_COMMIT) {
-        protocol::SetMemoryTarget(s_, TARGET_RAM);
-        protocol::PushVIDEO(s_);
-    }
-    return 0;
+void CommandButtons::videoClicked() {
+    protocol::SetMemoryTarget(s_, TARGET_RAM);
+    protocol::PushVIDEO(s_);
 }
 
 // --- GET, SEND and the memory target -----------------------------------------
 
 bool CommandButtons::chooseParameterFile(const char* title, int button, std::string* path) {
-    return ChooseFile(paths_, title, kParameterFileName, "*.ini", button, path);
+    return ChooseFile(paths_, popups_, title, kParameterFileName, "*.ini", button, path);
 }
 
-int CommandButtons::CC_BTNGet(int, int, int event) {
-    if (event != EVENT_COMMIT) return 0;
+void CommandButtons::getClicked() {
     const int target = s_.memoryTarget;
     if (target == TARGET_FILE) {
         std::string path;
         if (!chooseParameterFile("K-VOR-MX-Series-Parameter-File", BUTTON_LOAD, &path)) {
             s_.status("Parameter not read from file!");
-            return 0;
+            return;
         }
         // A file that cannot be read changes nothing and must not be
         // reported as read.
@@ -86,11 +110,9 @@ int CommandButtons::CC_BTNGet(int, int, int event) {
                       : "Parameter not read from file!");
     }
     protocol::GetBothBlocks(s_, target);
-    return 0;
 }
 
-int CommandButtons::CC_BTNSend(int, int, int event) {
-    if (event != EVENT_COMMIT) return 0;
+void CommandButtons::sendClicked() {
     s_.status("Transmit...");
     binding_.readPages(SendLayout(s_.identity));
     const int target = s_.memoryTarget;
@@ -98,56 +120,37 @@ int CommandButtons::CC_BTNSend(int, int, int event) {
         std::string path;
         if (!chooseParameterFile("K-VOR-MX-Series Parameter File", BUTTON_OK, &path)) {
             s_.status("Parameter saving to file failed!");
-            return 0;
+            return;
         }
         if (ParameterFileExists(path) &&
-            !ConfirmPopup("ATTENTION!", "Parameter-File already exists - overwrite ?")) {
+            !popups_.confirm("ATTENTION!", "Parameter-File already exists - overwrite ?")) {
             s_.status("Parameter not saved to file!");
-            return 0;
+            return;
         }
         s_.status(SendParaToFileI(path, s_.params, s_.identity) == 0
                       ? "Parameter saved to file!"
                       : kParameterFileWriteFailedText);
-        return 0;
+        return;
     }
     protocol::SendBothBlocks(s_, target);
-    return 0;
 }
 
 // A radio button switched on selects its target; switched off, RAM.
-int CommandButtons::targetRadio(int control, int event, int target) {
-    if (event == EVENT_VAL_CHANGED)
-        protocol::SetMemoryTarget(s_, GetCtrlInt(PANEL, control) ? target : TARGET_RAM);
-    return 0;
-}
-
-int CommandButtons::CC_RBTRam(int, int control, int event) {
-    return targetRadio(control, event, TARGET_RAM);
-}
-int CommandButtons::CC_RBTEeprom(int, int control, int event) {
-    return targetRadio(control, event, TARGET_EEPROM);
-}
-int CommandButtons::CC_RBTFile(int, int control, int event) {
-    return targetRadio(control, event, TARGET_FILE);
+void CommandButtons::targetToggled(QAbstractButton* radio, int target) {
+    protocol::SetMemoryTarget(s_, radio->isChecked() ? target : TARGET_RAM);
 }
 
 // --- TEACH and RESET -----------------------------------------------------------
 
-int CommandButtons::CC_ButtonTeach(int, int, int event) {
-    if (event == EVENT_COMMIT) protocol::Teach(s_);
-    return 0;
-}
+void CommandButtons::teachClicked() { protocol::Teach(s_); }
 
-int CommandButtons::CC_ButtonReset(int, int, int event) {
-    if (event == EVENT_COMMIT) protocol::ResetMaxMin(s_);
-    return 0;
-}
+void CommandButtons::resetClicked() { protocol::ResetMaxMin(s_); }
 
 // --- X-FLASH -------------------------------------------------------------------
 
 int CommandButtons::ReadLinDataFromFile() {
     std::string path;
-    if (!ChooseFile(paths_, "K-VOR-MX-Series-Linearisation-File", "XF-LINEAR.DAT", "*.dat",
+    if (!ChooseFile(paths_, popups_, "K-VOR-MX-Series-Linearisation-File", "XF-LINEAR.DAT", "*.dat",
                     BUTTON_LOAD, &path))
         return 1;
     const int count = protocol::TableValueCount(s_.identity);
@@ -158,32 +161,11 @@ int CommandButtons::ReadLinDataFromFile() {
     return 0;
 }
 
-int CommandButtons::CC_WriteXFLASH(int, int, int event) {
-    if (event != EVENT_COMMIT) return 0;
-    if (ReadLinDataFromFile() != 0) return 0;
+void CommandButtons::writeTableClicked() {
+    if (ReadLinDataFromFile() != 0) return;
     protocol::WriteLinearisationTable(s_);
-    return 0;
 }
 
-int CommandButtons::CC_ReadXFLASH(int, int, int event) {
-    if (event == EVENT_COMMIT) bar_.clear(s_.identity.tableSpan);
-    return 0;
-}
-
-void CommandButtons::registerHandlers() {
-    using C = CommandButtons;
-    SetCtrlHandler(PANEL, MAIN_BTNRun, this, &C::CC_BTNRun);
-    SetCtrlHandler(PANEL, MAIN_BTNStop, this, &C::CC_BTNStop);
-    SetCtrlHandler(PANEL, MAIN_BTNVideo, this, &C::CC_BTNVideo);
-    SetCtrlHandler(PANEL, MAIN_BTNGet, this, &C::CC_BTNGet);
-    SetCtrlHandler(PANEL, MAIN_BTNSend, this, &C::CC_BTNSend);
-    SetCtrlHandler(PANEL, MAIN_RBTRam, this, &C::CC_RBTRam);
-    SetCtrlHandler(PANEL, MAIN_RBTEeprom, this, &C::CC_RBTEeprom);
-    SetCtrlHandler(PANEL, MAIN_RBTFile, this, &C::CC_RBTFile);
-    SetCtrlHandler(PARA2, PARA2_ButtonTeach, this, &C::CC_ButtonTeach);
-    SetCtrlHandler(PANEL, MAIN_ButtonReset, this, &C::CC_ButtonReset);
-    SetCtrlHandler(CALIB, CALIB_WriteXFLASH, this, &C::CC_WriteXFLASH);
-    SetCtrlHandler(CALIB, CALIB_ReadXFLASH, this, &C::CC_ReadXFLASH);
-}
+void CommandButtons::readTableClicked() { bar_.clear(s_.identity.tableSpan); }
 
 } // namespace kvor::views

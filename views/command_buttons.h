@@ -4,7 +4,9 @@
 #pragma once
 
 #include "protocol/session.h"
+#include "ui/popups.h"
 #include "views/bar_graph.h"
+#include "views/forms.h"
 #include "views/panel_binding.h"
 #include "views/paths.h"
 
@@ -12,22 +14,26 @@ namespace kvor::views {
 
 class CommandButtons {
   public:
-    CommandButtons(protocol::Session& session, Paths& paths, PanelBinding& binding, BarGraph& bar);
+    CommandButtons(protocol::Session& session, Paths& paths, ui::Popups& popups,
+                   PanelBinding& binding, BarGraph& bar, Forms& forms);
 
-    void registerHandlers();
-
-    int CC_BTNRun(int panel, int control, int event);
-    int CC_BTNStop(int panel, int control, int event);
-    int CC_BTNVideo(int panel, int control, int event);
-    int CC_BTNGet(int panel, int control, int event);
-    int CC_BTNSend(int panel, int control, int event);
-    int CC_RBTRam(int panel, int control, int event);
-    int CC_RBTEeprom(int panel, int control, int event);
-    int CC_RBTFile(int panel, int control, int event);
-    int CC_ButtonTeach(int panel, int control, int event);
-    int CC_ButtonReset(int panel, int control, int event);
-    int CC_WriteXFLASH(int panel, int control, int event);
-    int CC_ReadXFLASH(int panel, int control, int event);
+    // RUN: the left mouse button going down sends the dummy frame, the click
+    // runs the measurement loop.
+    void runPressed();
+    void runClicked();
+    // STOP: the left mouse button going down, or any key on it, stops at
+    // once (and sends the dummy frame in RS-232-Mode 2); the click stops.
+    void stopPressed();
+    void stopClicked();
+    void videoClicked();
+    void getClicked();
+    void sendClicked();
+    // A target radio button switched on selects its target; off, RAM.
+    void targetToggled(QAbstractButton* radio, int target);
+    void teachClicked();
+    void resetClicked();
+    void writeTableClicked();
+    void readTableClicked();
 
     // Asks for the linearisation file and fills the table from it. Result 0
     // when the table was filled, 1 when no file was chosen, a negative
@@ -35,21 +41,22 @@ class CommandButtons {
     // unchanged).
     int ReadLinDataFromFile();
 
+    // SEND, GET, VIDEO, RUN (main panel) and TEACH (Para2 page) dimmed or
+    // enabled.
+    void dimmButtons(bool dimmed);
+    // The RAM / EEPROM / File radio buttons for a target.
+    void showMemoryTarget(int target);
+
   private:
-    int targetRadio(int control, int event, int target);
     bool chooseParameterFile(const char* title, int button, std::string* path);
 
     protocol::Session& s_;
     Paths& paths_;
+    ui::Popups& popups_;
     PanelBinding& binding_;
     BarGraph& bar_;
+    Forms& forms_;
 };
-
-// 0 enables SEND, GET, VIDEO, RUN (main panel) and TEACH (Para2 page); any
-// other value dims them.
-void DimmButtons(int state);
-// The RAM / EEPROM / File radio buttons for a target.
-void ShowMemoryTarget(int target);
 
 // Texts of the file target beyond the fixed ones.
 extern const char* const kParameterFileWriteFailedText;

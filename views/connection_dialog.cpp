@@ -4,30 +4,24 @@
 #include "link/network_url.h"
 #include "protocol/connection.h"
 #include "protocol/identification.h"
-#include "ui/ui.h"
+#include "ui/control_events.h"
+#include "ui/widget_values.h"
 #include "views/logo.h"
 #include "views/settings_file.h"
 
-#include <vector>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace kvor::views {
 
 using namespace ui;
 
 namespace {
-
-LinkChoice DialogValues() {
-    return LinkChoice{
-        GetCtrlInt(POPUP, POPUP_DROPCommType),   GetCtrlInt(POPUP, POPUP_NUMrs232comport),
-        GetCtrlInt(POPUP, POPUP_DROPBaudRate),   GetCtrlString(POPUP, POPUP_EDITIpAdress),
-        GetCtrlString(POPUP, POPUP_TEXTtcpport), GetCtrlInt(POPUP, POPUP_DROPtcpProtocol)};
-}
-
-void CloseDialog() {
-    SetCtrlVisible(POPUP, POPUP_HelpText3, false);
-    SetCtrlVal(PANEL, MAIN_TOGGBTNConnect, 0);
-    HidePanel(POPUP);
-}
 
 std::string Trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(" \t");
@@ -64,109 +58,136 @@ std::string NetworkDeviceOf(const LinkChoice& choice, std::string* why) {
     return device;
 }
 
-void ShowControlsFor(int kind, int tcpProtocol) {
+ConnectionDialog::ConnectionDialog(protocol::Session& session, Paths& paths, PortBindings& bindings,
+                                   ui::Popups& popups, PanelBinding& binding, Forms& forms)
+    : ports(session, bindings, popups, forms.dialog), s_(session), paths_(paths), binding_(binding),
+      forms_(forms), ui_(forms.dialog.ui) {
+    QPushButton* connect = forms.main.ui.TOGGBTNConnect;
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             connect, ui_.CBTNTryToConnect, ui_.CBTNAcceptComSetting, ui_.CBTNDiscardComSetting,
+             ui_.CBTNChangeBaudRate})
+        QObject::connect(ControlEvents::of(b), &ControlEvents::leftPressed, [this] { stopLoop(); });
+    QObject::connect(ControlEvents::of(connect), &ControlEvents::committed,
+                     [this] { connectClicked(); });
+    QObject::connect(ui_.DROPCommType, &QComboBox::activated, [this](int) { kindChosen(); });
+    QObject::connect(ui_.DROPtcpProtocol, &QComboBox::activated, [this](int) { protocolChosen(); });
+    QObject::connect(ui_.CBTNTryToConnect, &QPushButton::clicked, [this] { tryToConnect(); });
+    QObject::connect(ui_.CBTNAcceptComSetting, &QPushButton::clicked, [this] { accept(); });
+    QObject::connect(ui_.CBTNDiscardComSetting, &QPushButton::clicked, [this] { discard(); });
+    QObject::connect(ui_.CBTNChangeBaudRate, &QPushButton::clicked, [this] { changeBaudRate(); });
+}
+
+LinkChoice ConnectionDialog::dialogValues() const {
+    return LinkChoice{currentValue(ui_.DROPCommType), ui_.NUMrs232comport->value(),
+                      currentValue(ui_.DROPBaudRate), S(ui_.EDITIpAdress->currentText()),
+                      text(ui_.TEXTtcpport),          currentValue(ui_.DROPtcpProtocol)};
+}
+
+void ConnectionDialog::close() {
+    setShown(forms_.dialog.ui.HelpText3, false);
+    setChecked(forms_.main.ui.TOGGBTNConnect, false);
+    forms_.dialog.hide();
+}
+
+void ConnectionDialog::showControlsFor(int kind, int tcpProtocol) {
     const bool serial = kind == LINK_SERIAL;
-    for (int c : {POPUP_grpSerial, POPUP_NUMrs232comport, POPUP_DROPdevice, POPUP_TEXTportHint})
-        SetCtrlVisible(POPUP, c, serial);
-    for (int c : {POPUP_grpTcp, POPUP_EDITIpAdress, POPUP_TEXTtcpport, POPUP_DROPtcpProtocol,
-                  POPUP_TEXTnetHint})
-        SetCtrlVisible(POPUP, c, !serial);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_.grpSerial, ui_.NUMrs232comport,
+                                                      ui_.DROPdevice, ui_.TEXTportHint})
+        setShown(w, serial);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_.grpTcp, ui_.EDITIpAdress, ui_.TEXTtcpport,
+                                                      ui_.DROPtcpProtocol, ui_.TEXTnetHint})
+        setShown(w, !serial);
     // Over RFC 2217 the program sets the server's rate: the rate is chosen here too.
-    SetCtrlVisible(POPUP, POPUP_DROPBaudRate, serial || tcpProtocol == TCP_RFC2217);
+    setShown(ui_.DROPBaudRate, serial || tcpProtocol == TCP_RFC2217);
 }
 
-void ShowChangeBaudRateFor(int kind, int tcpProtocol) {
-    SetCtrlVisible(POPUP, POPUP_CBTNChangeBaudRate,
-                   kind == LINK_SERIAL || (kind == LINK_TCP && tcpProtocol == TCP_RFC2217));
+void ConnectionDialog::showChangeBaudRateFor(int kind, int tcpProtocol) {
+    setShown(ui_.CBTNChangeBaudRate,
+             kind == LINK_SERIAL || (kind == LINK_TCP && tcpProtocol == TCP_RFC2217));
 }
-
-ConnectionDialog::ConnectionDialog(protocol::Session& session, Paths& paths)
-    : ports(session, paths), s_(session), paths_(paths) {}
 
 void ConnectionDialog::showStart() {
-    SetCtrlVal(POPUP, POPUP_NUMrs232comport, s_.link.settings.comPort);
-    SetCtrlVal(POPUP, POPUP_DROPBaudRate, s_.link.settings.baudIndex);
-    SetCtrlVal(POPUP, POPUP_DROPCommType, linkKind);
-    SetCtrlVal(POPUP, POPUP_DROPtcpProtocol, linkTcpProtocol);
-    ShowControlsFor(linkKind, linkTcpProtocol);
+    setValue(ui_.NUMrs232comport, s_.link.settings.comPort);
+    setCurrentValue(ui_.DROPBaudRate, s_.link.settings.baudIndex);
+    setCurrentValue(ui_.DROPCommType, settings.linkKind);
+    setCurrentValue(ui_.DROPtcpProtocol, settings.linkTcpProtocol);
+    showControlsFor(settings.linkKind, settings.linkTcpProtocol);
+}
+
+void ConnectionDialog::showAddresses() {
+    QComboBox* list = ui_.EDITIpAdress;
+    while (list->count() > 0) removeItem(list, 0);
+    for (const std::string& address : settings.addresses) addItem(list, address);
 }
 
 void ConnectionDialog::openAfterEchoFailure() {
-    SetCtrlVal(PANEL, MAIN_TOGGBTNConnect, 1);
-    SetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting, true);
-    rememberedLink.kind = GetCtrlInt(POPUP, POPUP_DROPCommType);
-    rememberedLink.comPort = GetCtrlInt(POPUP, POPUP_NUMrs232comport);
-    rememberedLink.address = GetCtrlString(POPUP, POPUP_EDITIpAdress);
-    rememberedLink.tcpPort = GetCtrlString(POPUP, POPUP_TEXTtcpport);
-    rememberedLink.tcpProtocol = GetCtrlInt(POPUP, POPUP_DROPtcpProtocol);
-    DisplayPanel(POPUP);
+    setChecked(forms_.main.ui.TOGGBTNConnect, true);
+    ui_.CBTNAcceptComSetting->setEnabled(false);
+    rememberedLink.kind = currentValue(ui_.DROPCommType);
+    rememberedLink.comPort = ui_.NUMrs232comport->value();
+    rememberedLink.address = S(ui_.EDITIpAdress->currentText());
+    rememberedLink.tcpPort = text(ui_.TEXTtcpport);
+    rememberedLink.tcpProtocol = currentValue(ui_.DROPtcpProtocol);
+    forms_.dialog.show();
+    forms_.dialog.raise();
     ports.startFollowing();
 }
+
+void ConnectionDialog::baudRateChanged() { ui_.CBTNTryToConnect->setEnabled(true); }
 
 void ConnectionDialog::showBoth(const char* text) {
     s_.setStatusText(text);
     s_.showStatusBoth();
 }
 
-// Every button of the dialog and the connect toggle stop a running loop
-// when pressed, before they act.
-bool ConnectionDialog::stopsLoopOnPress(int event) {
-    if (event == EVENT_LEFT_CLICK) s_.runState = core::RUN_STOPPED;
-    return event == EVENT_COMMIT;
-}
+void ConnectionDialog::stopLoop() { s_.runState = core::RUN_STOPPED; }
 
-int ConnectionDialog::CC_TOGGBTNConnect(int, int control, int event) {
-    if (!stopsLoopOnPress(event)) return 0;
-    const int was = GetCtrlInt(PANEL, control);
-    SetCtrlVal(PANEL, control, 1);
-    if (was == 0) return 0; // the click released the pressed toggle
-    rememberedLink = DialogValues();
-    ShowControlsFor(rememberedLink.kind, rememberedLink.tcpProtocol);
-    SetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting, true);
-    SetCtrlDimmed(POPUP, POPUP_CBTNDiscardComSetting, false);
-    DisplayPanel(POPUP);
+void ConnectionDialog::connectClicked() {
+    QPushButton* toggle = forms_.main.ui.TOGGBTNConnect;
+    const bool was = toggle->isChecked();
+    setChecked(toggle, true);
+    if (!was) return; // the click released the pressed toggle
+    rememberedLink = dialogValues();
+    showControlsFor(rememberedLink.kind, rememberedLink.tcpProtocol);
+    ui_.CBTNAcceptComSetting->setEnabled(false);
+    ui_.CBTNDiscardComSetting->setEnabled(true);
+    forms_.dialog.show();
+    forms_.dialog.raise();
     ports.startFollowing();
-    return 0;
 }
 
-int ConnectionDialog::CC_DROPCommType(int, int control, int event) {
-    if (event != EVENT_COMMIT) return 0;
-    linkKind = GetCtrlInt(POPUP, control);
-    if (linkKind == LINK_SERIAL || linkKind == LINK_TCP) {
-        const int protocol = GetCtrlInt(POPUP, POPUP_DROPtcpProtocol);
-        ShowControlsFor(linkKind, protocol);
-        ShowChangeBaudRateFor(linkKind, protocol);
+void ConnectionDialog::kindChosen() {
+    settings.linkKind = currentValue(ui_.DROPCommType);
+    if (settings.linkKind == LINK_SERIAL || settings.linkKind == LINK_TCP) {
+        const int protocol = currentValue(ui_.DROPtcpProtocol);
+        showControlsFor(settings.linkKind, protocol);
+        showChangeBaudRateFor(settings.linkKind, protocol);
     }
-    return 0;
 }
 
-int ConnectionDialog::CC_DROPtcpProtocol(int, int control, int event) {
-    if (event != EVENT_COMMIT) return 0;
-    const int kind = GetCtrlInt(POPUP, POPUP_DROPCommType);
-    ShowControlsFor(kind, GetCtrlInt(POPUP, control));
-    ShowChangeBaudRateFor(kind, GetCtrlInt(POPUP, control));
-    return 0;
+void ConnectionDialog::protocolChosen() {
+    const int kind = currentValue(ui_.DROPCommType);
+    showControlsFor(kind, currentValue(ui_.DROPtcpProtocol));
+    showChangeBaudRateFor(kind, currentValue(ui_.DROPtcpProtocol));
 }
 
-int ConnectionDialog::CC_CBTNTryToConnect(int, int, int event) {
-    if (!stopsLoopOnPress(event)) return 0;
-    const int kind = GetCtrlInt(POPUP, POPUP_DROPCommType);
+void ConnectionDialog::tryToConnect() {
+    const int kind = currentValue(ui_.DROPCommType);
     if (kind == LINK_TCP) {
         tryNetwork();
-        return 0;
+        return;
     }
-    if (kind != LINK_SERIAL) return 0;
-    link::LinkSettings& current = takeOverLink({}, GetCtrlInt(POPUP, POPUP_NUMrs232comport),
-                                               GetCtrlInt(POPUP, POPUP_DROPBaudRate));
+    if (kind != LINK_SERIAL) return;
+    link::LinkSettings& current =
+        takeOverLink({}, ui_.NUMrs232comport->value(), currentValue(ui_.DROPBaudRate));
     showBoth("Init RS-232-COM-Port ...");
     if (protocol::OpenSerialPort(s_, current.comPort, current.baudIndex) < 0) {
-        SetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting, true);
-        return 0;
+        ui_.CBTNAcceptComSetting->setEnabled(false);
+        return;
     }
     protocol::ConnectSequence(s_);
-    SetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting, false);
-    PreparePanels(s_);
-    return 0;
+    ui_.CBTNAcceptComSetting->setEnabled(true);
+    PreparePanels(forms_, binding_, s_);
 }
 
 // Before a try: a running loop stops, the link's settings are remembered for
@@ -189,110 +210,88 @@ link::LinkSettings& ConnectionDialog::takeOverLink(const std::string& networkDev
 // and port, then the connect sequence as on a serial port. What the user
 // typed is checked first; a wrong address leaves the open port alone.
 void ConnectionDialog::tryNetwork() {
-    const LinkChoice chosen = DialogValues();
+    const LinkChoice chosen = dialogValues();
     std::string why;
     const std::string device = NetworkDeviceOf(chosen, &why);
     if (device.empty()) {
-        SetCtrlVal(POPUP, POPUP_TEXTnetHint, why);
+        setText(ui_.TEXTnetHint, why);
         showBoth(link::PortErrorText(link::PORT_INVALID_PARAMETER));
-        SetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting, true);
+        ui_.CBTNAcceptComSetting->setEnabled(false);
         return;
     }
     link::LinkSettings& current = takeOverLink(device, chosen.comPort, chosen.baudIndex);
-    SetCtrlVal(POPUP, POPUP_TEXTnetHint, "Connecting to " + device + " ...");
+    setText(ui_.TEXTnetHint, "Connecting to " + device + " ...");
     showBoth("Init RS-232-COM-Port ...");
     const int opened = protocol::OpenSerialPort(s_, current.comPort, current.baudIndex);
     // The serial side's hint has nothing to say about a network device.
-    SetCtrlVal(POPUP, POPUP_TEXTportHint, "");
+    setText(ui_.TEXTportHint, "");
     if (opened < 0) {
-        SetCtrlVal(POPUP, POPUP_TEXTnetHint,
-                   (s_.link.failureText().empty() ? device : s_.link.failureText()) + ".");
-        SetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting, true);
+        setText(ui_.TEXTnetHint,
+                (s_.link.failureText().empty() ? device : s_.link.failureText()) + ".");
+        ui_.CBTNAcceptComSetting->setEnabled(false);
         return;
     }
-    SetCtrlVal(POPUP, POPUP_TEXTnetHint, "");
+    setText(ui_.TEXTnetHint, "");
     rememberAddress(Trimmed(chosen.address));
     protocol::ConnectSequence(s_);
-    SetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting, false);
-    PreparePanels(s_);
+    ui_.CBTNAcceptComSetting->setEnabled(true);
+    PreparePanels(forms_, binding_, s_);
     // The panels' preparation hides the address field (the serial kind's
     // start); the kind in use keeps its controls.
-    ShowControlsFor(chosen.kind, chosen.tcpProtocol);
+    showControlsFor(chosen.kind, chosen.tcpProtocol);
 }
 
 void ConnectionDialog::rememberAddress(const std::string& address) {
-    const std::string typed = GetCtrlString(POPUP, POPUP_EDITIpAdress);
+    const std::string typed = S(ui_.EDITIpAdress->currentText());
     std::vector<std::string> history{address};
-    for (int i = 0; i < GetNumListItems(POPUP, POPUP_EDITIpAdress); ++i) {
-        const std::string entry = GetListItemLabel(POPUP, POPUP_EDITIpAdress, i);
+    for (const std::string& entry : settings.addresses)
         if (entry != address && int(history.size()) < core::kAddressHistoryKeys)
             history.push_back(entry);
-    }
-    while (GetNumListItems(POPUP, POPUP_EDITIpAdress) > 0)
-        DeleteListItem(POPUP, POPUP_EDITIpAdress, 0);
-    for (const std::string& entry : history) InsertListItem(POPUP, POPUP_EDITIpAdress, entry);
-    SetCtrlVal(POPUP, POPUP_EDITIpAdress, typed);
+    settings.addresses = history;
+    showAddresses();
+    setEditText(ui_.EDITIpAdress, typed);
 }
 
-int ConnectionDialog::CC_CBTNAcceptComSetting(int, int, int event) {
-    if (!stopsLoopOnPress(event)) return 0;
-    const LinkChoice chosen = DialogValues();
-    linkKind = chosen.kind;
+void ConnectionDialog::accept() {
+    const LinkChoice chosen = dialogValues();
+    settings.linkKind = chosen.kind;
     s_.link.settings.comPort = chosen.comPort;
     s_.link.settings.baudIndex = chosen.baudIndex;
-    linkAddress = chosen.address;
-    linkTcpPort = chosen.tcpPort;
-    linkTcpProtocol = chosen.tcpProtocol;
+    settings.linkAddress = chosen.address;
+    settings.linkTcpPort = chosen.tcpPort;
+    settings.linkTcpProtocol = chosen.tcpProtocol;
     const int keptBaud = rememberedLink.baudIndex;
     rememberedLink = chosen;
     rememberedLink.baudIndex = keptBaud;
-    WriteAppVarToIniFile(paths_.settingsFile, s_);
-    ports.saveBindings();
-    CloseDialog();
-    return 0;
+    WriteAppVarToIniFile(paths_.settingsFile, s_, settings, forms_.main);
+    ports.bindings.save();
+    close();
 }
 
-int ConnectionDialog::CC_CBTNDiscardComSetting(int, int, int event) {
-    if (!stopsLoopOnPress(event)) return 0;
+void ConnectionDialog::discard() {
     const LinkChoice& r = rememberedLink;
-    linkKind = r.kind;
+    settings.linkKind = r.kind;
     s_.link.settings.comPort = r.comPort;
     s_.link.settings.baudIndex = r.baudIndex;
-    linkAddress = r.address;
-    linkTcpPort = r.tcpPort;
-    linkTcpProtocol = r.tcpProtocol;
+    settings.linkAddress = r.address;
+    settings.linkTcpPort = r.tcpPort;
+    settings.linkTcpProtocol = r.tcpProtocol;
     // Like the COM port number, the device goes back; an open port stays open.
     s_.link.useNetworkDevice(LinkDevice(r));
-    SetCtrlVal(POPUP, POPUP_DROPCommType, r.kind);
-    SetCtrlVal(POPUP, POPUP_NUMrs232comport, r.comPort);
-    SetCtrlVal(POPUP, POPUP_DROPBaudRate, r.baudIndex);
-    SetCtrlVal(POPUP, POPUP_EDITIpAdress, r.address);
-    SetCtrlVal(POPUP, POPUP_TEXTtcpport, r.tcpPort);
-    SetCtrlVal(POPUP, POPUP_DROPtcpProtocol, r.tcpProtocol);
-    SetCtrlDimmed(POPUP, POPUP_CBTNAcceptComSetting, true);
-    CloseDialog();
-    return 0;
+    setCurrentValue(ui_.DROPCommType, r.kind);
+    setValue(ui_.NUMrs232comport, r.comPort);
+    setCurrentValue(ui_.DROPBaudRate, r.baudIndex);
+    setEditText(ui_.EDITIpAdress, r.address);
+    setText(ui_.TEXTtcpport, r.tcpPort);
+    setCurrentValue(ui_.DROPtcpProtocol, r.tcpProtocol);
+    ui_.CBTNAcceptComSetting->setEnabled(false);
+    close();
 }
 
-int ConnectionDialog::CC_CBTNChangeBaudRate(int, int, int event) {
-    if (!stopsLoopOnPress(event)) return 0;
-    s_.link.settings.baudIndex = GetCtrlInt(POPUP, POPUP_DROPBaudRate);
-    s_.link.settings.comPort = GetCtrlInt(POPUP, POPUP_NUMrs232comport);
+void ConnectionDialog::changeBaudRate() {
+    s_.link.settings.baudIndex = currentValue(ui_.DROPBaudRate);
+    s_.link.settings.comPort = ui_.NUMrs232comport->value();
     protocol::ChangeBaudRate(s_);
-    return 0;
-}
-
-void ConnectionDialog::registerHandlers() {
-    SetCtrlHandler(PANEL, MAIN_TOGGBTNConnect, this, &ConnectionDialog::CC_TOGGBTNConnect);
-    SetCtrlHandler(POPUP, POPUP_DROPCommType, this, &ConnectionDialog::CC_DROPCommType);
-    SetCtrlHandler(POPUP, POPUP_DROPtcpProtocol, this, &ConnectionDialog::CC_DROPtcpProtocol);
-    SetCtrlHandler(POPUP, POPUP_CBTNTryToConnect, this, &ConnectionDialog::CC_CBTNTryToConnect);
-    SetCtrlHandler(POPUP, POPUP_CBTNAcceptComSetting, this,
-                   &ConnectionDialog::CC_CBTNAcceptComSetting);
-    SetCtrlHandler(POPUP, POPUP_CBTNDiscardComSetting, this,
-                   &ConnectionDialog::CC_CBTNDiscardComSetting);
-    SetCtrlHandler(POPUP, POPUP_CBTNChangeBaudRate, this, &ConnectionDialog::CC_CBTNChangeBaudRate);
-    ports.registerHandlers();
 }
 
 } // namespace kvor::views

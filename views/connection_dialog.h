@@ -6,10 +6,14 @@
 #pragma once
 
 #include "protocol/session.h"
+#include "ui/popups.h"
+#include "views/forms.h"
+#include "views/panel_binding.h"
 #include "views/paths.h"
 #include "views/port_chooser.h"
 
 #include <string>
+#include <vector>
 
 namespace kvor::views {
 
@@ -26,6 +30,17 @@ struct LinkChoice {
     int tcpProtocol = TCP_RAW;
 };
 
+// The link besides the serial link's COM port and baud index (which the
+// link holds): its kind, the serial device server's address, port and
+// protocol, and the address history, which the settings file keeps. The
+// dialog shows and edits them.
+struct ConnectionSettings {
+    int linkKind = LINK_SERIAL;
+    std::string linkAddress, linkTcpPort;
+    int linkTcpProtocol = TCP_RAW;
+    std::vector<std::string> addresses; // the history, the latest first
+};
+
 constexpr const char* kDefaultAddress = "192.168.3.100";
 
 // The device of the TCP kind's address, port and protocol
@@ -35,47 +50,51 @@ std::string NetworkDeviceOf(const LinkChoice& choice, std::string* why);
 
 class ConnectionDialog {
   public:
-    ConnectionDialog(protocol::Session& session, Paths& paths);
+    ConnectionDialog(protocol::Session& session, Paths& paths, PortBindings& bindings,
+                     ui::Popups& popups, PanelBinding& binding, Forms& forms);
 
-    void registerHandlers();
-    // The dialog's controls from the link settings and the link kind.
-    void showStart();
-    // The echo check failed: the dialog opens with the connect toggle
-    // pressed and accept dimmed; discard will restore what it shows now.
-    void openAfterEchoFailure();
-
-    // The link in use besides the COM port and baud index of the serial link,
-    // and everything the discard button restores.
-    int linkKind = LINK_SERIAL;
-    std::string linkAddress, linkTcpPort;
-    int linkTcpProtocol = TCP_RAW;
+    ConnectionSettings settings;
+    // What the discard button restores.
     LinkChoice rememberedLink;
     PortChooser ports;
 
-    int CC_TOGGBTNConnect(int panel, int control, int event);
-    int CC_DROPCommType(int panel, int control, int event);
-    int CC_DROPtcpProtocol(int panel, int control, int event);
-    int CC_CBTNTryToConnect(int panel, int control, int event);
-    int CC_CBTNAcceptComSetting(int panel, int control, int event);
-    int CC_CBTNDiscardComSetting(int panel, int control, int event);
-    int CC_CBTNChangeBaudRate(int panel, int control, int event);
+    // The dialog's controls from the link settings and the link kind, and
+    // the address history.
+    void showStart();
+    void showAddresses();
+    // The echo check failed: the dialog opens with the connect toggle
+    // pressed and accept dimmed; discard will restore what it shows now.
+    void openAfterEchoFailure();
+    void baudRateChanged();
+
+    // The slots. Every button of the dialog and the connect toggle stop a
+    // running loop when the left mouse button goes down on them, before
+    // they act.
+    void stopLoop();
+    void connectClicked();
+    void kindChosen();
+    void protocolChosen();
+    void tryToConnect();
+    void accept();
+    void discard();
+    void changeBaudRate();
 
   private:
-    bool stopsLoopOnPress(int event);
+    LinkChoice dialogValues() const;
+    void close();
     void showBoth(const char* text);
     void tryNetwork();
+    void showControlsFor(int kind, int tcpProtocol = TCP_RAW);
+    void showChangeBaudRateFor(int kind, int tcpProtocol);
     link::LinkSettings& takeOverLink(const std::string& networkDevice, int comPort, int baudIndex);
     // The address goes to the top of the history, once.
     void rememberAddress(const std::string& address);
 
     protocol::Session& s_;
     Paths& paths_;
+    PanelBinding& binding_;
+    Forms& forms_;
+    Ui::ConnectionDialog& ui_;
 };
-
-// Shows the dialog's controls of one link kind and hides those of the other
-// (the change-baud-rate button aside); RFC 2217 shows the baud rate too.
-void ShowControlsFor(int kind, int tcpProtocol = TCP_RAW);
-// The change-baud-rate button: for the serial kind and for RFC 2217.
-void ShowChangeBaudRateFor(int kind, int tcpProtocol);
 
 } // namespace kvor::views

@@ -2,7 +2,7 @@
 
 #include "core/ini.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
+#include "ui/popups.h"
 #include "views/logo.h"
 
 #include <QBuffer>
@@ -30,18 +30,17 @@ constexpr const char* kFilter =
     "PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf);;CSV table (*.csv)";
 
 struct GraphInfo {
-    int control;
     const char* fileName; // the dialog's proposal
     const char* title;    // of an SVG or PDF file
 };
 
 GraphInfo InfoOf(SharedGraph graph) {
     switch (graph) {
-    case GRAPH_VIDEO: return {MAIN_GRAPHVideo, "VIDEO-GRAPH.png", "K-VOR video graph"};
-    case GRAPH_DATA: return {MAIN_GRAPHData, "DATA-GRAPH.png", "K-VOR data graph"};
+    case GRAPH_VIDEO: return {"VIDEO-GRAPH.png", "K-VOR video graph"};
+    case GRAPH_DATA: return {"DATA-GRAPH.png", "K-VOR data graph"};
     case GRAPH_ROLL: break;
     }
-    return {MAIN_GRAPHRaw, "ROLL-GRAPH.png", "K-VOR roll graph"};
+    return {"ROLL-GRAPH.png", "K-VOR roll graph"};
 }
 
 // A number as the program writes numbers into files: shortest form, decimal
@@ -141,24 +140,18 @@ GraphFormat GraphFormatOf(const std::string& path) {
     return GraphFormat::Png;
 }
 
-SharedGraph VisibleGraph() {
-    if (GetCtrlVisible(PANEL, MAIN_GRAPHVideo)) return GRAPH_VIDEO;
-    if (GetCtrlVisible(PANEL, MAIN_GRAPHData)) return GRAPH_DATA;
-    return GRAPH_ROLL;
-}
-
-GraphExport::GraphExport(protocol::Session& session, Paths& paths, const RollGraph& roll,
+GraphExport::GraphExport(protocol::Session& session, Paths& paths, ui::Popups& popups,
+                         const RollGraph& roll, const ProfileGraphs& graphs, QPushButton& button,
                          std::function<void()> drawPending)
-    : s_(session), paths_(paths), roll_(roll), drawPending_(std::move(drawPending)) {}
-
-void GraphExport::registerHandlers() {
-    SetCtrlHandler(PANEL, MAIN_BTNSaveGraph, this, &GraphExport::CC_BTNSaveGraph);
+    : s_(session), paths_(paths), popups_(popups), roll_(roll), graphs_(graphs),
+      drawPending_(std::move(drawPending)) {
+    QObject::connect(&button, &QPushButton::clicked, [this] { saveClicked(); });
 }
 
 std::string GraphExport::Csv(SharedGraph graph) const {
     switch (graph) {
-    case GRAPH_VIDEO: return CurvesCsv(Graph(PANEL, MAIN_GRAPHVideo), kVideoColumns);
-    case GRAPH_DATA: return CurvesCsv(Graph(PANEL, MAIN_GRAPHData), kDataColumns);
+    case GRAPH_VIDEO: return CurvesCsv(graphs_.widget(GRAPH_VIDEO), kVideoColumns);
+    case GRAPH_DATA: return CurvesCsv(graphs_.widget(GRAPH_DATA), kDataColumns);
     case GRAPH_ROLL: break;
     }
     std::string text = Header(kRollColumns);
@@ -176,20 +169,16 @@ bool GraphExport::Save(SharedGraph graph, const std::string& path, GraphFormat f
     if (format == GraphFormat::Csv) {
         bytes = Csv(graph);
     } else {
-        const GraphInfo info = InfoOf(graph);
-        GraphWidget* g = Graph(PANEL, info.control);
-        if (!g) return false;
-        const QByteArray picture = Picture(*g, format, info.title);
+        const QByteArray picture = Picture(*graphs_.widget(graph), format, InfoOf(graph).title);
         if (picture.isEmpty()) return false;
         bytes = picture.toStdString();
     }
     return core::ReplaceFile(path, bytes) == 0;
 }
 
-int GraphExport::CC_BTNSaveGraph(int, int, int event) {
-    if (event != EVENT_COMMIT) return 0;
+void GraphExport::saveClicked() {
     drawPending_();
-    const SharedGraph graph = VisibleGraph();
+    const SharedGraph graph = graphs_.shown();
     FileSelectRequest r;
     const QString recorderFile = QString::fromStdString(paths_.recorderFile);
     r.folder = recorderFile.isEmpty() ? paths_.programDir
@@ -199,13 +188,12 @@ int GraphExport::CC_BTNSaveGraph(int, int, int event) {
     r.title = "K-VOR-Series Graph-File:";
     r.button = BUTTON_OK;
     std::string path;
-    const int chosen = FileSelectPopup(r, &path);
-    if (chosen != FILE_EXISTING && chosen != FILE_NEW) return 0;
+    const int chosen = popups_.fileSelect(r, &path);
+    if (chosen != FILE_EXISTING && chosen != FILE_NEW) return;
     if (chosen == FILE_EXISTING &&
-        !ConfirmPopup("ATTENTION!", "Graph-File already exists - overwrite ?"))
-        return 0;
+        !popups_.confirm("ATTENTION!", "Graph-File already exists - overwrite ?"))
+        return;
     s_.status(Save(graph, path, GraphFormatOf(path)) ? kGraphSavedText : kGraphWriteFailedText);
-    return 0;
 }
 
 } // namespace kvor::views

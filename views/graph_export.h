@@ -12,12 +12,15 @@
 #pragma once
 
 #include "protocol/session.h"
+#include "ui/popups.h"
 #include "views/paths.h"
 #include "views/profile_graphs.h"
 #include "views/roll_graph.h"
 
 #include <functional>
 #include <string>
+
+class QPushButton;
 
 namespace kvor::views {
 
@@ -27,9 +30,6 @@ enum class GraphFormat { Png, Svg, Pdf, Csv };
 // ".csv" their own, anything else PNG.
 GraphFormat GraphFormatOf(const std::string& path);
 
-// The graph in the shared place now.
-SharedGraph VisibleGraph();
-
 // Status texts.
 extern const char* const kGraphSavedText;
 extern const char* const kGraphWriteFailedText;
@@ -38,14 +38,14 @@ class GraphExport {
   public:
     // drawPending draws what the last frames left to draw, so that the file
     // holds what the screen shows.
-    GraphExport(protocol::Session& session, Paths& paths, const RollGraph& roll,
+    GraphExport(protocol::Session& session, Paths& paths, ui::Popups& popups, const RollGraph& roll,
+                const ProfileGraphs& graphs, QPushButton& button,
                 std::function<void()> drawPending);
 
-    void registerHandlers();
-
-    // Commit: asks for the file, and for leave to replace an existing one,
-    // then writes the graph shown and says on the status line how it went.
-    int CC_BTNSaveGraph(int panel, int control, int event);
+    // The button's click: asks for the file, and for leave to replace an
+    // existing one, then writes the graph shown and says on the status line
+    // how it went.
+    void saveClicked();
 
     // The numbers of a graph, one header line naming the columns, then one
     // line per point:
@@ -64,7 +64,9 @@ class GraphExport {
   private:
     protocol::Session& s_;
     Paths& paths_;
+    ui::Popups& popups_;
     const RollGraph& roll_;
+    const ProfileGraphs& graphs_;
     std::function<void()> drawPending_;
 };
 

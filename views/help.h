@@ -2,14 +2,16 @@
 // help boxes beside the control. A right click on the control opens or closes
 // its box; a click on the box closes it.
 //
-// The texts and their places are a table (help.cpp); the UI adapter's
-// right-click hook looks a control up there before the control's own handler
-// runs, so no control handler carries help code.
+// The texts and their places are a table (help.cpp), keyed by the controls'
+// names; no control's own slot carries help code.
 #pragma once
 
 #include "core/sensor_identity.h"
+#include "views/forms.h"
 
-#include <string>
+#include <vector>
+
+class QPlainTextEdit;
 
 namespace kvor::views {
 
@@ -30,23 +32,25 @@ struct HelpPlace {
     int dx, dy;
 };
 
-// The help pattern for one control: moves the box beside the reference
-// control (refPanel, refControl), brings it to the front, toggles its
-// visibility and then loads the text. Because the text comes last, a right
-// click on a second control while the box shows the first control's text
-// closes the box with the second text loaded; the next right click opens it.
-void ShowHelp(HelpBox box, int refPanel, int refControl, HelpPlace place, const std::string& text);
+class Help {
+  public:
+    // Some texts depend on the connected sensor's firmware version.
+    Help(const core::SensorIdentity& identity, Forms& forms);
 
-// The right-click hook: shows the help of (panel, control) if it has an entry.
-// Some texts depend on the connected sensor's firmware version.
-void RightClickHelp(const core::SensorIdentity& identity, int panel, int control);
+  private:
+    struct Entry {
+        QWidget* control;
+        HelpBox box;
+        QWidget* reference;
+        HelpPlace place;
+        const char* text;
+        const char* textUpTo302;
+    };
+    void show(const Entry& entry);
 
-// Handlers of the boxes: a left or right click hides the box.
-int CC_HelpText1(int panel, int control, int event);
-int CC_HelpText2(int panel, int control, int event);
-int CC_HelpText3(int panel, int control, int event);
-
-// Registers the box handlers and installs the right-click hook.
-void InstallHelp(const core::SensorIdentity& identity);
+    const core::SensorIdentity& identity_;
+    QPlainTextEdit* boxes_[3];
+    std::vector<Entry> entries_;
+};
 
 } // namespace kvor::views

@@ -1,7 +1,6 @@
 #include "views/line_monitor.h"
 
 #include "core/ini.h"
-#include "ui/ui.h"
 #include "views/logo.h"
 
 #include <QApplication>
@@ -155,21 +154,15 @@ class LineMonitor::Table : public QTableView {
     const LineMonitor& monitor_;
 };
 
-LineMonitor::LineMonitor(Paths& paths) : paths_(paths) {
+LineMonitor::LineMonitor(Paths& paths, ui::Popups& popups, protocol::TrafficRing& ring,
+                         QWidget& mainWindow, QPushButton& button)
+    : paths_(paths), popups_(popups), ring_(ring), mainWindow_(mainWindow) {
     timer_.setInterval(kRefreshMs);
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { refresh(); });
+    QObject::connect(&button, &QPushButton::clicked, &timer_, [this] { show(); });
 }
 
 LineMonitor::~LineMonitor() = default;
-
-void LineMonitor::registerHandlers() {
-    SetCtrlHandler(PANEL, MAIN_BTNLineMonitor, this, &LineMonitor::CC_BTNLineMonitor);
-}
-
-int LineMonitor::CC_BTNLineMonitor(int, int, int event) {
-    if (event == EVENT_COMMIT) show();
-    return 0;
-}
 
 void LineMonitor::makeWindow() {
     window_ = std::make_unique<Window>(*this);
@@ -241,11 +234,9 @@ void LineMonitor::makeWindow() {
     QObject::connect(new QShortcut(Qt::Key_Escape, w), &QShortcut::activated, w,
                      [this] { close(); });
     // Ctrl+L, which brought the monitor up, goes back to the main panel.
-    QObject::connect(new QShortcut(QKeySequence("Ctrl+L"), w), &QShortcut::activated, w, [] {
-        if (QWidget* panel = PanelWidget(PANEL)) {
-            panel->raise();
-            panel->activateWindow();
-        }
+    QObject::connect(new QShortcut(QKeySequence("Ctrl+L"), w), &QShortcut::activated, w, [this] {
+        mainWindow_.raise();
+        mainWindow_.activateWindow();
     });
 
     const int width =
@@ -346,10 +337,10 @@ void LineMonitor::save() {
     r.title = "K-VOR Line-Trace-File:";
     r.button = BUTTON_SAVE;
     std::string path;
-    const int chosen = FileSelectPopup(r, &path);
+    const int chosen = popups_.fileSelect(r, &path);
     if (chosen != FILE_EXISTING && chosen != FILE_NEW) return;
     if (chosen == FILE_EXISTING &&
-        !ConfirmPopup("ATTENTION!", "Trace-File already exists - overwrite ?"))
+        !popups_.confirm("ATTENTION!", "Trace-File already exists - overwrite ?"))
         return;
     saved_ = core::ReplaceFile(path, text()) == 0 ? "Trace saved to " + path
                                                   : "Error writing trace file " + path;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "protocol/traffic_log.h"
+#include "ui/popups.h"
 #include "views/paths.h"
 
 #include <QAbstractTableModel>
@@ -82,20 +83,13 @@ class TrafficModel : public QAbstractTableModel {
 
 class LineMonitor {
   public:
-    explicit LineMonitor(Paths& paths);
+    // The ring holds the entries of the trace; `mainWindow` is where Ctrl+L
+    // in the monitor goes back to; `button` opens the monitor.
+    LineMonitor(Paths& paths, ui::Popups& popups, protocol::TrafficRing& ring, QWidget& mainWindow,
+                QPushButton& button);
     ~LineMonitor();
     LineMonitor(const LineMonitor&) = delete;
     LineMonitor& operator=(const LineMonitor&) = delete;
-
-    void registerHandlers();
-
-    // An entry of the trace.
-    void record(const protocol::TrafficEntry& entry) { ring_.push(entry); }
-    // Takes the ring's memory (see TrafficRing::takeMemory).
-    void takeMemory() { ring_.takeMemory(); }
-
-    // Commit: opens the window, or brings it to the front.
-    int CC_BTNLineMonitor(int panel, int control, int event);
 
     void show();
     void close();
@@ -130,7 +124,9 @@ class LineMonitor {
     void copySelection() const;
 
     Paths& paths_;
-    protocol::TrafficRing ring_;
+    ui::Popups& popups_;
+    protocol::TrafficRing& ring_;
+    QWidget& mainWindow_;
     TrafficModel model_{ring_};
     QTimer timer_;
     bool paused_ = false;

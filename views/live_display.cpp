@@ -1,6 +1,7 @@
 #include "views/live_display.h"
 
-#include "ui/ui.h"
+#include "ui/lamp_widget.h"
+#include "ui/widget_values.h"
 
 namespace kvor::views {
 
@@ -12,18 +13,19 @@ constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kDarkGreen = 0x008000;
 } // namespace
 
-void WriteToleranceReadOuts(uint32_t slope, int upper, int lower) {
-    SetCtrlVal(PANEL, MAIN_NUMTolUpMm, ToleranceMillimetres(slope, upper));
-    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, ToleranceMillimetres(slope, lower));
+void WriteToleranceReadOuts(Ui::MainPanel& main, uint32_t slope, int upper, int lower) {
+    setValue(main.NUMTolUpMm, ToleranceMillimetres(slope, upper));
+    setValue(main.NUMTolLoMm, ToleranceMillimetres(slope, lower));
 }
 
-void ColourValueReadOuts(bool outOfTolerance) {
+void ColourValueReadOuts(Ui::MainPanel& main, bool outOfTolerance) {
     const uint32_t colour = outOfTolerance ? kRed : kDarkGreen;
-    SetCtrlBgColor(PANEL, MAIN_NUMValue, colour);
-    SetCtrlBgColor(PANEL, MAIN_NUMValueMm, colour);
+    setBackground(main.NUMValue, colour);
+    setBackground(main.NUMValueMm, colour);
 }
 
-LiveDisplay::LiveDisplay(protocol::Session& session, BarGraph& bar) : s_(session), bar_(bar) {}
+LiveDisplay::LiveDisplay(protocol::Session& session, BarGraph& bar, Forms& forms)
+    : s_(session), bar_(bar), main_(forms.main.ui), para2_(forms.para2.ui) {}
 
 int LiveDisplay::midpoint() const {
     return int((uint32_t(s_.live.leftEdge) + s_.live.rightEdge) / 2);
@@ -38,34 +40,34 @@ int LiveDisplay::widthPosition() const {
 void LiveDisplay::writeAnalogValue(uint16_t mode) {
     const LiveValues& live = s_.live;
     switch (mode) {
-    case 1: SetCtrlVal(PANEL, MAIN_NUMAnalog, int(live.maxValue)); break;
-    case 2: SetCtrlVal(PANEL, MAIN_NUMAnalog, int(live.minValue)); break;
-    case 3: SetCtrlVal(PANEL, MAIN_NUMAnalog, int(live.maxValue) - int(live.minValue)); break;
-    default: SetCtrlVal(PANEL, MAIN_NUMAnalog, int(live.measValue)); break;
+    case 1: setValue(main_.NUMAnalog, int(live.maxValue)); break;
+    case 2: setValue(main_.NUMAnalog, int(live.minValue)); break;
+    case 3: setValue(main_.NUMAnalog, int(live.maxValue) - int(live.minValue)); break;
+    default: setValue(main_.NUMAnalog, int(live.measValue)); break;
     }
 }
 
 void LiveDisplay::writeCommonReadOuts(const ParameterBlock& p0) {
     const LiveValues& live = s_.live;
-    SetCtrlVal(PANEL, MAIN_NUMLeftEdge, int(live.leftEdge));
-    SetCtrlVal(PANEL, MAIN_NUMRightEdge, int(live.rightEdge));
-    SetCtrlVal(PANEL, MAIN_NUMMax, int(live.maxValue));
-    SetCtrlVal(PANEL, MAIN_NUMMin, int(live.minValue));
+    setValue(main_.NUMLeftEdge, int(live.leftEdge));
+    setValue(main_.NUMRightEdge, int(live.rightEdge));
+    setValue(main_.NUMMax, int(live.maxValue));
+    setValue(main_.NUMMin, int(live.minValue));
     writeAnalogValue(p0.word[word::AnalogOutMode]);
-    if (p0.word[word::PowerMode] == 1) SetCtrlVal(PARA2, PARA2_SLIDEpower, int(live.actualPower));
+    if (p0.word[word::PowerMode] == 1) setValue(para2_.SLIDEpower, int(live.actualPower));
 }
 
 void LiveDisplay::drawBarAndLamps(const ParameterBlock& p0, int position) {
     bar_.drawMeasurement(p0, position, s_.live, s_.identity);
     const uint16_t out = s_.live.outputState;
-    SetCtrlVal(PANEL, MAIN_LEDOut1, out == 1 || out == 3 ? 1 : 0);
-    SetCtrlVal(PANEL, MAIN_LEDOut2, out == 2 || out == 3 ? 1 : 0);
+    setOn(main_.LEDOut1, out == 1 || out == 3);
+    setOn(main_.LEDOut2, out == 2 || out == 3);
 }
 
 void LiveDisplay::PlotVIDEOBarGraphV303() {
     const ParameterBlock& p0 = s_.params.std0;
     const LiveValues& live = s_.live;
-    SetCtrlVal(PANEL, MAIN_NUMValue, int(live.measValue));
+    setValue(main_.NUMValue, int(live.measValue));
     writeCommonReadOuts(p0);
 
     const bool edges = s_.identity.evaluationFamily == 1;
@@ -83,9 +85,9 @@ void LiveDisplay::PlotVIDEOBarGraphV303() {
     const int teach = p0.word[word::TeachValue];
     const int upper = teach + upperTol, lower = teach - lowerTol; // not limited to the line
 
-    SetCtrlVal(PANEL, MAIN_NUMValueMm, double(live.measValueUm) / 1000.0);
-    WriteToleranceReadOuts(Get32(s_.params.std1, word::UmSlope), upperTol, lowerTol);
-    ColourValueReadOuts(live.measValue > upper || live.measValue < lower);
+    setValue(main_.NUMValueMm, double(live.measValueUm) / 1000.0);
+    WriteToleranceReadOuts(main_, Get32(s_.params.std1, word::UmSlope), upperTol, lowerTol);
+    ColourValueReadOuts(main_, live.measValue > upper || live.measValue < lower);
     drawBarAndLamps(p0, position);
 }
 
@@ -107,11 +109,11 @@ void LiveDisplay::PlotVIDEOBarGraphCL() {
     int upper = int16_t(teach + upperTol), lower = int16_t(teach - lowerTol);
     if (upper > s_.identity.pixelCount) upper = s_.identity.pixelCount;
     if (lower < 1) lower = 1;
-    ColourValueReadOuts(live.measValue > upper || live.measValue < lower);
+    ColourValueReadOuts(main_, live.measValue > upper || live.measValue < lower);
 
-    SetCtrlVal(PANEL, MAIN_NUMValue, int(live.measValue));
-    SetCtrlVal(PANEL, MAIN_NUMValueMm, double(live.measValueUm) / 1000.0);
-    WriteToleranceReadOuts(Get32(s_.params.cl1, word::UmSlope), upperTol, lowerTol);
+    setValue(main_.NUMValue, int(live.measValue));
+    setValue(main_.NUMValueMm, double(live.measValueUm) / 1000.0);
+    WriteToleranceReadOuts(main_, Get32(s_.params.cl1, word::UmSlope), upperTol, lowerTol);
     drawBarAndLamps(p0, position);
 }
 

@@ -5,12 +5,13 @@
 
 #include "protocol/session.h"
 #include "views/bar_graph.h"
+#include "views/forms.h"
 
 namespace kvor::views {
 
 class LiveDisplay {
   public:
-    LiveDisplay(protocol::Session& session, BarGraph& bar);
+    LiveDisplay(protocol::Session& session, BarGraph& bar, Forms& forms);
 
     void PlotVIDEOBarGraphV303();
     void PlotVIDEOBarGraphCL();
@@ -26,11 +27,14 @@ class LiveDisplay {
 
     protocol::Session& s_;
     BarGraph& bar_;
+    Ui::MainPanel& main_;
+    Ui::Para2Page& para2_;
 };
 
 // The tolerance read-outs in millimetres.
-void WriteToleranceReadOuts(uint32_t umSlope, int upperPixels, int lowerPixels);
+void WriteToleranceReadOuts(Ui::MainPanel& main, uint32_t umSlope, int upperPixels,
+                            int lowerPixels);
 // The value read-outs coloured by the tolerance check.
-void ColourValueReadOuts(bool outOfTolerance);
+void ColourValueReadOuts(Ui::MainPanel& main, bool outOfTolerance);
 
 } // namespace kvor::views

@@ -1,8 +1,15 @@
 #include "views/logo.h"
 
 #include "core/regular_file.h"
-#include "ui/ui.h"
+#include "ui/widget_values.h"
 #include "views/panel_binding.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
 
 namespace kvor::views {
 
@@ -29,41 +36,51 @@ struct Label {
     int left, top, size;
 };
 
-void DrawStrip(const Paths& paths, uint32_t strip, uint32_t textColour, const char* picture,
-               int picLeft, const Label* labels, int n) {
-    SetCtrlBgColor(PANEL, MAIN_LogoStrip, strip);
+void DrawStrip(Forms& forms, const Paths& paths, uint32_t strip, uint32_t textColour,
+               const char* picture, int picLeft, const Label* labels, int n) {
+    Ui::MainPanel& main = forms.main.ui;
+    setBackground(main.LogoStrip, strip);
     if (picture) {
-        SetCtrlPos(PANEL, MAIN_LogoPicture, 10, picLeft);
+        main.LogoPicture->move(picLeft, 10);
         const std::string file = PictureFile(paths, picture);
-        if (!file.empty()) DisplayImageFile(PANEL, MAIN_LogoPicture, file);
-        SetCtrlVisible(PANEL, MAIN_LogoPicture, true);
+        if (!file.empty()) {
+            const QPixmap pixmap(QString::fromStdString(file));
+            main.LogoPicture->setPixmap(pixmap);
+            if (!pixmap.isNull()) main.LogoPicture->resize(pixmap.size());
+        }
+        setShown(main.LogoPicture, true);
     } else {
-        SetCtrlVisible(PANEL, MAIN_LogoPicture, false);
+        setShown(main.LogoPicture, false);
     }
     for (int i = 0; i < n; ++i)
-        ShowInfoText(strip, textColour, labels[i].text, labels[i].left, labels[i].top,
+        ShowInfoText(forms, strip, textColour, labels[i].text, labels[i].left, labels[i].top,
                      labels[i].size);
 }
 
 } // namespace
 
-int ShowInfoText(uint32_t background, uint32_t foreground, const std::string& text, int left,
-                 int top, int pointSize) {
-    const int ctrl = NewTextMsg(PANEL, "", top, left);
-    SetCtrlBgColor(PANEL, ctrl, background);
-    SetCtrlTextColor(PANEL, ctrl, foreground);
-    SetCtrlFontSize(PANEL, ctrl, pointSize);
-    SetCtrlStringAttr(PANEL, ctrl, "build", kBuildText);
-    SetCtrlVal(PANEL, ctrl, text);
-    SetCtrlFontSize(PANEL, ctrl, pointSize); // fit the label to its text
-    return ctrl;
+QLabel* ShowInfoText(Forms& forms, uint32_t background, uint32_t foreground,
+                     const std::string& text, int left, int top, int pixelSize) {
+    auto* label = new QLabel(&forms.main);
+    label->move(left, top);
+    label->setAutoFillBackground(true);
+    setBackground(label, background);
+    setTextColour(label, foreground);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setProperty("build", kBuildText); // every info label carries the build stamp
+    label->setText(QString::fromStdString(text));
+    label->adjustSize(); // fit the label to its text
+    label->show();
+    return label;
 }
 
-void ShowLogo(const Paths& paths, int variant) {
+void ShowLogo(Forms& forms, const Paths& paths, int variant) {
     switch (variant) {
     case 0: {
         const Label labels[] = {{kProductText, 20, 20, 18}, {kVersionText, 170, 26, 11}};
-        DrawStrip(paths, 0xFFFFFF, 0x808080, nullptr, 0, labels, 2);
+        DrawStrip(forms, paths, 0xFFFFFF, 0x808080, nullptr, 0, labels, 2);
         break;
     }
     case 2: {
@@ -72,7 +89,7 @@ void ShowLogo(const Paths& paths, int variant) {
                                 {"www.halvorix.example", 15, 40, 11},
                                 {kProductText, 300, 35, 18},
                                 {kVersionText, 450, 40, 11}};
-        DrawStrip(paths, 0x0080FF, 0xFFFFFF, "logo_hx.bmp", 300, labels, 5);
+        DrawStrip(forms, paths, 0x0080FF, 0xFFFFFF, "logo_hx.bmp", 300, labels, 5);
         break;
     }
     case 3: {
@@ -81,34 +98,35 @@ void ShowLogo(const Paths& paths, int variant) {
                                 {"www.qmr-electronic.example", 628, 41, 12},
                                 {kProductText, 30, 25, 18},
                                 {kVersionText, 175, 30, 12}};
-        DrawStrip(paths, 0xFFFFFF, 0x000000, "logo_qmr.bmp", 700, labels, 5);
+        DrawStrip(forms, paths, 0xFFFFFF, 0x000000, "logo_qmr.bmp", 700, labels, 5);
         break;
     }
     default: break;
     }
 }
 
-void PreparePanels(const protocol::Session& session) {
-    const int hw = GetCtrlInt(PARA1, PARA1_DROPhardware);
+void PreparePanels(Forms& forms, PanelBinding& binding, const protocol::Session& session) {
+    const int hw = currentValue(forms.para1.ui.DROPhardware);
     const uint16_t family = session.identity.evaluationFamily;
     if (hw == 1 || hw == 3) {
-        if (family == 1 || family == 2) SetToleranceInputsDimmed(true);
+        if (family == 1 || family == 2) binding.setToleranceInputsDimmed(true);
     } else {
-        SetToleranceInputsDimmed(false);
+        binding.setToleranceInputsDimmed(false);
     }
-    SetCtrlDimmed(PARA2, PARA2_SLIDEpower, GetCtrlInt(PARA2, PARA2_DROPpowermode) == 1);
-    ShowAnalogIndicators(GetCtrlInt(PARA1, PARA1_DROPanaMode) > 0);
+    forms.para2.ui.SLIDEpower->setEnabled(currentValue(forms.para2.ui.DROPpowermode) != 1);
+    binding.showAnalogIndicators(currentValue(forms.para1.ui.DROPanaMode) > 0);
+    Ui::MainPanel& main = forms.main.ui;
     const struct {
-        int box;
+        QPlainTextEdit* box;
         const char* placeholder;
-    } boxes[] = {{MAIN_HelpText1, "HELPTEXT1"}, {MAIN_HelpText2, "HELPTEXT2"}};
+    } boxes[] = {{main.HelpText1, "HELPTEXT1"}, {main.HelpText2, "HELPTEXT2"}};
     for (const auto& b : boxes) {
-        SetCtrlPos(PANEL, b.box, 110, 10);
-        SetCtrlVisible(PANEL, b.box, false);
-        SetCtrlVal(PANEL, b.box, b.placeholder);
+        b.box->move(10, 110);
+        setShown(b.box, false);
+        setText(b.box, b.placeholder);
     }
-    SetCtrlBgColor(POPUP, POPUP_EDITIpAdress, 0xE0E0E0);
-    SetCtrlVisible(POPUP, POPUP_EDITIpAdress, false);
+    setBackground(forms.dialog.ui.EDITIpAdress, 0xE0E0E0);
+    setShown(forms.dialog.ui.EDITIpAdress, false);
 }
 
 } // namespace kvor::views

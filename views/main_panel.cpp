@@ -1,83 +1,72 @@
 #include "views/main_panel.h"
 
-#include "ui/ui.h"
+#include "ui/control_events.h"
+#include "ui/widget_values.h"
 #include "views/settings_file.h"
+
+#include <QEvent>
+#include <QPushButton>
 
 namespace kvor::views {
 
-using namespace ui;
-
 namespace {
-
 constexpr double kClosePause = 0.2;
+}
 
-struct PageButton {
-    int button;
-    PanelId page;
-};
+MainPanel::MainPanel(protocol::Session& session, Paths& paths, RollGraph& roll, Forms& forms,
+                     ConnectionSettings& connection)
+    : s_(session), paths_(paths), roll_(roll), forms_(forms),
+      connection_(connection), buttons_{forms.main.ui.TOGGBTN_Para1, forms.main.ui.TOGGBTN_Para2,
+                                        forms.main.ui.TOGGBTN_Recorder,
+                                        forms.main.ui.TOGGBTN_Calib},
+      pages_{&forms.para1, &forms.para2, &forms.recorder, &forms.calib} {
+    forms.main.installEventFilter(this);
+    for (int i = 0; i < 4; ++i) {
+        ui::ControlEvents* events = ui::ControlEvents::of(buttons_[i]);
+        connect(events, &ui::ControlEvents::leftPressed, this, [this, i] { pagePressed(i); });
+        connect(events, &ui::ControlEvents::committed, this, [this, i] { pageClicked(i); });
+    }
+}
 
-constexpr PageButton kPages[] = {
-    {MAIN_TOGGBTN_Para1, PARA1},
-    {MAIN_TOGGBTN_Para2, PARA2},
-    {MAIN_TOGGBTN_Recorder, RECORDER},
-    {MAIN_TOGGBTN_Calib, CALIB},
-};
+bool MainPanel::eventFilter(QObject*, QEvent* e) {
+    if (e->type() == QEvent::Close) {
+        e->ignore(); // the program decides how it ends
+        close();
+        return true;
+    }
+    if (e->type() == QEvent::Resize) roll_.applyTraceSettings();
+    return false;
+}
 
-// The page buttons act as one radio group. The commit releases the others
-// too: the Space key and assistive technology commit without a left press.
-int PageButtonEvent(int control, int event) {
-    if (event == EVENT_LEFT_CLICK) {
-        for (const PageButton& p : kPages)
-            if (p.button != control) SetCtrlVal(PANEL, p.button, 0);
-    } else if (event == EVENT_COMMIT) {
-        for (const PageButton& p : kPages) {
-            SetCtrlVal(PANEL, p.button, p.button == control ? 1 : 0);
-            if (p.button == control)
-                DisplayPanel(p.page);
-            else
-                HidePanel(p.page);
+void MainPanel::close() {
+    WriteAppVarToIniFile(paths_.settingsFile, s_, connection_, forms_.main);
+    s_.runState = core::RUN_STOPPED;
+    s_.loop.delay(kClosePause);
+    s_.link.CloseCom();
+    s_.loop.quit(0);
+}
+
+// The page buttons act as one radio group. The click releases the others
+// too: the Space key and assistive technology click without a left press.
+void MainPanel::pagePressed(int index) {
+    for (int i = 0; i < 4; ++i)
+        if (i != index) ui::setChecked(buttons_[i], false);
+}
+
+void MainPanel::pageClicked(int index) { showPage(index); }
+
+void MainPanel::showPage(int index) {
+    for (int i = 0; i < 4; ++i) {
+        ui::setChecked(buttons_[i], i == index);
+        if (i == index) {
+            pages_[i]->show();
+            pages_[i]->raise();
+        } else {
+            pages_[i]->hide();
         }
     }
-    return 0;
-}
-
-} // namespace
-
-MainPanel::MainPanel(protocol::Session& session, Paths& paths, RollGraph& roll)
-    : s_(session), paths_(paths), roll_(roll) {}
-
-int MainPanel::CC_PANEL(int, int, int event) {
-    if (event == EVENT_CLOSE) {
-        WriteAppVarToIniFile(paths_.settingsFile, s_);
-        s_.runState = core::RUN_STOPPED;
-        s_.loop.delay(kClosePause);
-        s_.link.CloseCom();
-        s_.loop.quit(0);
-    } else if (event == EVENT_PANEL_SIZE) {
-        roll_.applyTraceSettings();
-    }
-    return 0;
-}
-
-int MainPanel::CC_TOGGBTN_Para1(int, int control, int event) {
-    return PageButtonEvent(control, event);
-}
-int MainPanel::CC_TOGGBTN_Para2(int, int control, int event) {
-    return PageButtonEvent(control, event);
-}
-int MainPanel::CC_TOGGBTN_Recorder(int, int control, int event) {
-    return PageButtonEvent(control, event);
-}
-int MainPanel::CC_TOGGBTN_Calib(int, int control, int event) {
-    return PageButtonEvent(control, event);
-}
-
-void MainPanel::registerHandlers() {
-    SetCtrlHandler(PANEL, 0, this, &MainPanel::CC_PANEL);
-    SetCtrlHandler(PANEL, MAIN_TOGGBTN_Para1, this, &MainPanel::CC_TOGGBTN_Para1);
-    SetCtrlHandler(PANEL, MAIN_TOGGBTN_Para2, this, &MainPanel::CC_TOGGBTN_Para2);
-    SetCtrlHandler(PANEL, MAIN_TOGGBTN_Recorder, this, &MainPanel::CC_TOGGBTN_Recorder);
-    SetCtrlHandler(PANEL, MAIN_TOGGBTN_Calib, this, &MainPanel::CC_TOGGBTN_Calib);
+    // A dialog that is open stays in front of the pages.
+    if (!forms_.dialog.isHidden()) forms_.dialog.raise();
 }
 
 } // namespace kvor::views

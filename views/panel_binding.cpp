@@ -1,6 +1,12 @@
 #include "views/panel_binding.h"
 
-#include "ui/ui.h"
+#include "ui/widget_values.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSlider>
+#include <QSpinBox>
 
 #include <cstdint>
 #include <iterator>
@@ -12,90 +18,101 @@ using namespace ui;
 
 namespace {
 
-enum class Kind { Word, Slope, Offset };
-
-// One control bound to one item. A word of -1: the layout has no such item.
-struct Binding {
-    int panel, control;
-    int stdBlock, stdWord;
-    int clBlock, clWord;
-    Kind kind;
-};
-
-// In the order in which the pages are read.
-constexpr Binding kBindings[] = {
-    {PANEL, MAIN_NEDITEdgeLeft, 0, word::EvalBegin, 0, word::EvalBegin, Kind::Word},
-    {PANEL, MAIN_NEDITEdgeRight, 0, word::EvalEnd, 0, word::EvalEnd, Kind::Word},
-    {PARA1, PARA1_DROPanaMode, 0, word::AnalogOutMode, 0, word::AnalogOutMode, Kind::Word},
-    {PARA1, PARA1_DROPzoomMode, 1, word::AnalogZoomMode, 0, word::ClAnalogZoomMode, Kind::Word},
-    {PARA1, PARA1_DROPpolarity, 0, word::Polarity, 0, word::Polarity, Kind::Word},
-    {PARA1, PARA1_DROPevalmode, 0, word::EvalMode, 0, word::EvalMode, Kind::Word},
-    {PARA1, PARA1_NEDITToleranceUP, 0, word::UpperTolerance, 0, word::UpperTolerance, Kind::Word},
-    {PARA1, PARA1_NEDITToleranceLO, 0, word::LowerTolerance, 0, word::LowerTolerance, Kind::Word},
-    {PARA1, PARA1_DROPhardware, 0, word::HardwareMode, 0, -1, Kind::Word},
-    {PARA1, PARA1_DROPaverage, 0, word::Average, 0, word::Average, Kind::Word},
-    {PARA2, PARA2_DROPtrigmode, 0, word::TriggerMode, 0, word::TriggerMode, Kind::Word},
-    {PARA2, PARA2_SLIDEpower, 0, word::Power, 0, word::Power, Kind::Word},
-    {PARA2, PARA2_SLIDEVideoThreshold, 0, word::VideoThreshold, 0, word::ClVideoThreshold,
-     Kind::Word},
-    {PARA2, PARA2_DROPpowermode, 0, word::PowerMode, 0, word::PowerMode, Kind::Word},
-    {PARA2, PARA2_NEDITTeach, 0, word::TeachValue, 0, word::TeachValue, Kind::Word},
-    {PARA2, PARA2_NUMTriggThreshold, 1, word::TriggerThreshold, 1, -1, Kind::Word},
-    {RECORDER, REC_DROPrs232mode, 1, word::Rs232Mode, 1, word::Rs232Mode, Kind::Word},
-    {POPUP, POPUP_DROPBaudRate, 1, word::Rs232Baudrate, 1, word::Rs232Baudrate, Kind::Word},
-    {CALIB, CALIB_BINSWopmode, 0, word::CcdOpMode, 0, -1, Kind::Word},
-    {CALIB, CALIB_NUMoffset, 1, word::UmOffset, 1, word::UmOffset, Kind::Offset},
-    {CALIB, CALIB_NUMslope, 1, word::UmSlope, 1, word::UmSlope, Kind::Slope},
-};
-
 constexpr int kAverageValues[] = {1, 2, 4, 8, 16, 32, 64, 128, 256};
+
+struct ValueOf {
+    double operator()(QSpinBox* w) const { return w->value(); }
+    double operator()(QDoubleSpinBox* w) const { return w->value(); }
+    double operator()(QComboBox* w) const { return currentValue(w); }
+    double operator()(QSlider* w) const { return w->value(); }
+    double operator()(QAbstractButton* w) const { return w->isChecked() ? 1 : 0; }
+};
+
+struct Show {
+    double value;
+    void operator()(QSpinBox* w) const { setValue(w, int(value)); }
+    void operator()(QDoubleSpinBox* w) const { setValue(w, value); }
+    void operator()(QComboBox* w) const { setCurrentValue(w, int(value)); }
+    void operator()(QSlider* w) const { setValue(w, int(value)); }
+    void operator()(QAbstractButton* w) const { setChecked(w, value != 0); }
+};
 
 } // namespace
 
-void ShowAnalogIndicators(bool visible) {
-    for (int c : {MAIN_NUMAnalog, MAIN_NUMMax, MAIN_NUMMin, MAIN_ButtonReset})
-        SetCtrlVisible(PANEL, c, visible);
-}
-
-void SetToleranceInputsDimmed(bool dimmed) {
-    SetCtrlDimmed(PARA1, PARA1_NEDITToleranceUP, dimmed);
-    SetCtrlDimmed(PARA1, PARA1_NEDITToleranceLO, dimmed);
-}
-
-void InitParameterControls() {
+PanelBinding::PanelBinding(protocol::Session& session, BarGraph& bar, Forms& forms)
+    : s_(session), bar_(bar), forms_(forms) {
+    const Ui::MainPanel& main = forms.main.ui;
+    const Ui::Para1Page& p1 = forms.para1.ui;
+    const Ui::Para2Page& p2 = forms.para2.ui;
+    const Ui::CalibPage& calib = forms.calib.ui;
+    bindings_ = {
+        {main.NEDITEdgeLeft, 0, word::EvalBegin, 0, word::EvalBegin, Kind::Word},
+        {main.NEDITEdgeRight, 0, word::EvalEnd, 0, word::EvalEnd, Kind::Word},
+        {p1.DROPanaMode, 0, word::AnalogOutMode, 0, word::AnalogOutMode, Kind::Word},
+        {p1.DROPzoomMode, 1, word::AnalogZoomMode, 0, word::ClAnalogZoomMode, Kind::Word},
+        {p1.DROPpolarity, 0, word::Polarity, 0, word::Polarity, Kind::Word},
+        {p1.DROPevalmode, 0, word::EvalMode, 0, word::EvalMode, Kind::Word},
+        {p1.NEDITToleranceUP, 0, word::UpperTolerance, 0, word::UpperTolerance, Kind::Word},
+        {p1.NEDITToleranceLO, 0, word::LowerTolerance, 0, word::LowerTolerance, Kind::Word},
+        {p1.DROPhardware, 0, word::HardwareMode, 0, -1, Kind::Word},
+        {p1.DROPaverage, 0, word::Average, 0, word::Average, Kind::Word},
+        {p2.DROPtrigmode, 0, word::TriggerMode, 0, word::TriggerMode, Kind::Word},
+        {p2.SLIDEpower, 0, word::Power, 0, word::Power, Kind::Word},
+        {p2.SLIDEVideoThreshold, 0, word::VideoThreshold, 0, word::ClVideoThreshold, Kind::Word},
+        {p2.DROPpowermode, 0, word::PowerMode, 0, word::PowerMode, Kind::Word},
+        {p2.NEDITTeach, 0, word::TeachValue, 0, word::TeachValue, Kind::Word},
+        {p2.NUMTriggThreshold, 1, word::TriggerThreshold, 1, -1, Kind::Word},
+        {forms.recorder.ui.DROPrs232mode, 1, word::Rs232Mode, 1, word::Rs232Mode, Kind::Word},
+        {forms.dialog.ui.DROPBaudRate, 1, word::Rs232Baudrate, 1, word::Rs232Baudrate, Kind::Word},
+        {calib.BINSWopmode, 0, word::CcdOpMode, 0, -1, Kind::Word},
+        {calib.NUMoffset, 1, word::UmOffset, 1, word::UmOffset, Kind::Offset},
+        {calib.NUMslope, 1, word::UmSlope, 1, word::UmSlope, Kind::Slope},
+    };
+    // The average drop-down's items stand for these values, not positions.
     for (int i = 0; i < int(std::size(kAverageValues)); ++i)
-        SetListItemValue(PARA1, PARA1_DROPaverage, i, kAverageValues[i]);
+        setItemValue(p1.DROPaverage, i, kAverageValues[i]);
 }
 
-PanelBinding::PanelBinding(protocol::Session& session, BarGraph& bar) : s_(session), bar_(bar) {}
+void PanelBinding::showAnalogIndicators(bool visible) {
+    const Ui::MainPanel& main = forms_.main.ui;
+    for (QWidget* w : {static_cast<QWidget*>(main.NUMAnalog), static_cast<QWidget*>(main.NUMMax),
+                       static_cast<QWidget*>(main.NUMMin), static_cast<QWidget*>(main.ButtonReset)})
+        setShown(w, visible);
+}
+
+void PanelBinding::setToleranceInputsDimmed(bool dimmed) {
+    forms_.para1.ui.NEDITToleranceUP->setEnabled(!dimmed);
+    forms_.para1.ui.NEDITToleranceLO->setEnabled(!dimmed);
+}
 
 void PanelBinding::pagesToBlocks(Layout layout) {
     const bool cl = layout == Layout::CL;
-    for (const Binding& b : kBindings) {
+    for (const Binding& b : bindings_) {
         const int w = cl ? b.clWord : b.stdWord;
         if (w < 0) continue;
         ParameterBlock& block = s_.params.Block(layout, cl ? b.clBlock : b.stdBlock);
+        const double shown = std::visit(ValueOf{}, b.field);
         switch (b.kind) {
-        case Kind::Word: block.word[w] = uint16_t(GetCtrlInt(b.panel, b.control)); break;
-        case Kind::Offset: Set32(block, w, uint32_t(GetCtrlInt(b.panel, b.control))); break;
-        case Kind::Slope:
-            Set32(block, w, SlopeFromDisplay(GetCtrlDouble(b.panel, b.control)));
-            break;
+        case Kind::Word: block.word[w] = uint16_t(int(shown)); break;
+        case Kind::Offset: Set32(block, w, uint32_t(int(shown))); break;
+        case Kind::Slope: Set32(block, w, SlopeFromDisplay(shown)); break;
         }
     }
 }
 
 void PanelBinding::blocksToPages(Layout layout) {
     const bool cl = layout == Layout::CL;
-    for (const Binding& b : kBindings) {
+    for (const Binding& b : bindings_) {
         const int w = cl ? b.clWord : b.stdWord;
         if (w < 0) continue;
         const ParameterBlock& block = s_.params.Block(layout, cl ? b.clBlock : b.stdBlock);
+        double value = 0;
         switch (b.kind) {
-        case Kind::Word: SetCtrlVal(b.panel, b.control, int(block.word[w])); break;
-        case Kind::Offset: SetCtrlVal(b.panel, b.control, int(int32_t(Get32(block, w)))); break;
-        case Kind::Slope: SetCtrlVal(b.panel, b.control, SlopeToDisplay(Get32(block, w))); break;
+        case Kind::Word: value = block.word[w]; break;
+        case Kind::Offset: value = int32_t(Get32(block, w)); break;
+        case Kind::Slope: value = SlopeToDisplay(Get32(block, w)); break;
         }
+        std::visit(Show{value}, b.field);
     }
 }
 
@@ -103,11 +120,12 @@ void PanelBinding::blocksToPages(Layout layout) {
 // layout: tolerance read-outs, the bar graph and the analog-output group.
 void PanelBinding::refreshMainPanel(const ParameterBlock& p0, const ParameterBlock& p1) {
     const uint32_t slope = Get32(p1, word::UmSlope);
-    SetCtrlVal(PANEL, MAIN_NUMTolUpMm, ToleranceMillimetres(slope, p0.word[word::UpperTolerance]));
-    SetCtrlVal(PANEL, MAIN_NUMTolLoMm, ToleranceMillimetres(slope, p0.word[word::LowerTolerance]));
+    Ui::MainPanel& main = forms_.main.ui;
+    setValue(main.NUMTolUpMm, ToleranceMillimetres(slope, p0.word[word::UpperTolerance]));
+    setValue(main.NUMTolLoMm, ToleranceMillimetres(slope, p0.word[word::LowerTolerance]));
     bar_.showParameters(s_.identity.pixelCount, p0);
-    SetCtrlDimmed(PARA2, PARA2_SLIDEpower, p0.word[word::PowerMode] == 1);
-    ShowAnalogIndicators(p0.word[word::AnalogOutMode] != 0);
+    forms_.para2.ui.SLIDEpower->setEnabled(p0.word[word::PowerMode] != 1);
+    showAnalogIndicators(p0.word[word::AnalogOutMode] != 0);
 }
 
 void PanelBinding::GetPanelValues() {
@@ -144,7 +162,7 @@ void PanelBinding::SetPanelValues() {
     params.lines.teach = teach;
     refreshMainPanel(p0, params.std1);
     const uint16_t hw = p0.word[word::HardwareMode];
-    SetToleranceInputsDimmed(hw == 1 || hw == 3);
+    setToleranceInputsDimmed(hw == 1 || hw == 3);
 }
 
 void PanelBinding::SetPanelValuesCL() {
@@ -154,7 +172,7 @@ void PanelBinding::SetPanelValuesCL() {
     params.lines.videoThreshold =
         VideoThresholdValue(s_.identity.videoFullScale, params.cl0.word[word::ClVideoThreshold]);
     refreshMainPanel(params.cl0, params.cl1);
-    SetToleranceInputsDimmed(false);
+    setToleranceInputsDimmed(false);
 }
 
 void PanelBinding::readPages(Layout layout) {

@@ -6,12 +6,22 @@
 #include "core/parameter_sets.h"
 #include "protocol/session.h"
 #include "views/bar_graph.h"
+#include "views/forms.h"
+
+#include <variant>
+#include <vector>
+
+class QAbstractButton;
+class QComboBox;
+class QDoubleSpinBox;
+class QSlider;
+class QSpinBox;
 
 namespace kvor::views {
 
 class PanelBinding {
   public:
-    PanelBinding(protocol::Session& session, BarGraph& bar);
+    PanelBinding(protocol::Session& session, BarGraph& bar, Forms& forms);
 
     // Pages -> standard blocks; refreshes the video-threshold,
     // trigger-threshold and tolerance band lines.
@@ -26,21 +36,31 @@ class PanelBinding {
     void readPages(core::Layout layout);
     void fillPages(core::Layout layout);
 
+    // The analog-output indicators of the main panel (value, maximum,
+    // minimum, reset button), and the dimming of both tolerance inputs.
+    void showAnalogIndicators(bool visible);
+    void setToleranceInputsDimmed(bool dimmed);
+
   private:
+    // A control that holds one item.
+    using Field = std::variant<QSpinBox*, QDoubleSpinBox*, QComboBox*, QSlider*, QAbstractButton*>;
+    enum class Kind { Word, Slope, Offset };
+    // One control bound to one item. A word of -1: the layout has no such item.
+    struct Binding {
+        Field field;
+        int stdBlock, stdWord;
+        int clBlock, clWord;
+        Kind kind;
+    };
+
     void pagesToBlocks(core::Layout layout);
     void blocksToPages(core::Layout layout);
     void refreshMainPanel(const core::ParameterBlock& p0, const core::ParameterBlock& p1);
 
     protocol::Session& s_;
     BarGraph& bar_;
+    Forms& forms_;
+    std::vector<Binding> bindings_; // in the order in which the pages are read
 };
-
-// The analog-output indicators of the main panel (value, maximum, minimum,
-// reset button) and the dimming of both tolerance inputs.
-void ShowAnalogIndicators(bool visible);
-void SetToleranceInputsDimmed(bool dimmed);
-
-// Item values of the drop-downs whose values are not their positions.
-void InitParameterControls();
 
 } // namespace kvor::views

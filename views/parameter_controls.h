@@ -1,23 +1,24 @@
-// The parameter controls' handlers: immediate feedback while the user edits
+// The parameter controls' slots: immediate feedback while the user edits
 // the pages and the evaluation range — corrections of inputs that would put a
 // limit outside the pixel range, the dependent read-outs, band lines, cursors,
 // dimming and visibility, and the redraw of the video or data graph when a
-// threshold moves. No handler talks to the sensor. Right-click help comes
-// through the help table's right-click hook, not through these handlers.
+// threshold moves. No slot talks to the sensor. Right-click help is the help
+// view's.
 #pragma once
 
 #include "protocol/session.h"
 #include "views/bar_graph.h"
+#include "views/forms.h"
+#include "views/panel_binding.h"
 #include "views/profile_graphs.h"
 
 namespace kvor::views {
 
 class ParameterControls {
   public:
-    ParameterControls(protocol::Session& session, BarGraph& bar, ProfileGraphs& profiles);
+    ParameterControls(protocol::Session& session, BarGraph& bar, ProfileGraphs& profiles,
+                      PanelBinding& binding, Forms& forms);
 
-    // Registers every handler below for its control.
-    void registerHandlers();
     // The Calib page in the locked look (the lock starts set).
     void showLockedCalibration();
 
@@ -26,20 +27,20 @@ class ParameterControls {
     bool calibrationLock = true;
 
     // Para1 page.
-    int CC_DROPhardware(int panel, int control, int event);
-    int CC_DROPanaMode(int panel, int control, int event);
-    int CC_NEDITToleranceUP(int panel, int control, int event);
-    int CC_NEDITToleranceLO(int panel, int control, int event);
+    void hardwareModeChosen();
+    void analogModeChosen();
+    void upperToleranceEdited();
+    void lowerToleranceEdited();
     // Para2 page.
-    int CC_SLIDEVideoThreshold(int panel, int control, int event);
-    int CC_DROPpowermode(int panel, int control, int event);
-    int CC_NUMTriggThreshold(int panel, int control, int event);
-    int CC_NEDITTeach(int panel, int control, int event);
-    // Calib page.
-    int CC_TEXTcalibrate(int panel, int control, int event);
+    void videoThresholdMoved();
+    void powerModeChosen();
+    void triggerThresholdEdited();
+    void teachValueEdited();
+    // Calib page: a right double click on its caption.
+    void calibrationCaptionDoubleClicked();
     // Main panel: the evaluation range.
-    int CC_NEDITEdgeLeft(int panel, int control, int event);
-    int CC_NEDITEdgeRight(int panel, int control, int event);
+    void evaluationBeginEdited();
+    void evaluationEndEdited();
 
   private:
     uint32_t slopeOf(core::Layout layout) const;
@@ -48,10 +49,12 @@ class ParameterControls {
     protocol::Session& s_;
     BarGraph& bar_;
     ProfileGraphs& profiles_;
+    PanelBinding& binding_;
+    Forms& forms_;
 };
 
 // The calibration controls locked (slope input dimmed, X-FLASH write button
 // hidden and dimmed) or in the unlocked look.
-void ShowCalibrationLock(bool locked);
+void ShowCalibrationLock(Ui::CalibPage& calib, bool locked);
 
 } // namespace kvor::views

@@ -1,6 +1,6 @@
 #include "views/paths.h"
 
-#include "ui/ui.h"
+#include "ui/popups.h"
 
 #include <QDir>
 
@@ -12,15 +12,15 @@ std::string ProgramFile(const Paths& paths, const std::string& name) {
         .toStdString();
 }
 
-bool ChooseFile(const Paths& paths, const char* title, const char* defaultName, const char* filter,
-                int button, std::string* path, bool* existing) {
+bool ChooseFile(const Paths& paths, ui::Popups& popups, const char* title, const char* defaultName,
+                const char* filter, int button, std::string* path, bool* existing) {
     ui::FileSelectRequest r;
     r.folder = paths.programDir;
     r.defaultName = defaultName;
     r.filter = filter;
     r.title = title;
     r.button = ui::FileButton(button);
-    const int chosen = ui::FileSelectPopup(r, path);
+    const int chosen = popups.fileSelect(r, path);
     if (existing) *existing = chosen == ui::FILE_EXISTING;
     return chosen == ui::FILE_EXISTING || chosen == ui::FILE_NEW;
 }

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace kvor::ui {
+class Popups;
+}
+
 namespace kvor::views {
 
 struct Paths {
@@ -25,7 +29,7 @@ std::string ProgramFile(const Paths& paths, const std::string& name);
 // Asks for a file, starting in the program's folder (any folder may be
 // chosen, folders created, the extension is the filter's). True, with the
 // path, when an existing or a new file was chosen; *existing tells which.
-bool ChooseFile(const Paths& paths, const char* title, const char* defaultName, const char* filter,
-                int button, std::string* path, bool* existing = nullptr);
+bool ChooseFile(const Paths& paths, ui::Popups& popups, const char* title, const char* defaultName,
+                const char* filter, int button, std::string* path, bool* existing = nullptr);
 
 } // namespace kvor::views

@@ -1,7 +1,7 @@
 #include "views/profile_graphs.h"
 
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
+#include "ui/widget_values.h"
 
 namespace kvor::views {
 
@@ -34,46 +34,49 @@ void PlotLine(GraphWidget* g, const double* x, uint16_t value, uint32_t colour,
 
 } // namespace
 
-void ShowSharedGraph(SharedGraph graph) {
-    SetCtrlVisible(PANEL, MAIN_GRAPHRaw, graph == GRAPH_ROLL);
-    SetCtrlVisible(PANEL, MAIN_GRAPHVideo, graph == GRAPH_VIDEO);
-    SetCtrlVisible(PANEL, MAIN_GRAPHData, graph == GRAPH_DATA);
+ProfileGraphs::ProfileGraphs(protocol::Session& session, Ui::MainPanel& main)
+    : s_(session), main_(main) {}
+
+void ProfileGraphs::show(SharedGraph graph) {
+    shown_ = graph;
+    for (SharedGraph g : {GRAPH_ROLL, GRAPH_VIDEO, GRAPH_DATA}) setShown(widget(g), g == graph);
 }
 
-ProfileGraphs::ProfileGraphs(protocol::Session& session) : s_(session) {}
+GraphWidget* ProfileGraphs::widget(SharedGraph graph) const {
+    switch (graph) {
+    case GRAPH_VIDEO: return main_.GRAPHVideo;
+    case GRAPH_DATA: return main_.GRAPHData;
+    case GRAPH_ROLL: break;
+    }
+    return main_.GRAPHRaw;
+}
 
 void ProfileGraphs::setUp() {
-    if (GraphWidget* video = Graph(PANEL, MAIN_GRAPHVideo)) {
-        video->setAxisRange(GraphWidget::XAxis, 1, s_.identity.pixelCount);
-        video->setAxisRange(GraphWidget::LeftYAxis, 1, s_.identity.videoFullScale);
-        video->setVisible(false);
-    }
-    if (GraphWidget* data = Graph(PANEL, MAIN_GRAPHData)) {
-        data->setAxisRange(GraphWidget::XAxis, 1, 256);
-        data->setAxisRange(GraphWidget::LeftYAxis, 0, s_.identity.pixelCount);
-        data->setVisible(false);
-    }
+    GraphWidget* video = main_.GRAPHVideo;
+    video->setAxisRange(GraphWidget::XAxis, 1, s_.identity.pixelCount);
+    video->setAxisRange(GraphWidget::LeftYAxis, 1, s_.identity.videoFullScale);
+    video->setVisible(false);
+    GraphWidget* data = main_.GRAPHData;
+    data->setAxisRange(GraphWidget::XAxis, 1, 256);
+    data->setAxisRange(GraphWidget::LeftYAxis, 0, s_.identity.pixelCount);
+    data->setVisible(false);
 }
 
 void ProfileGraphs::setAxes(uint16_t pixelCount) {
     setVideoXRange(pixelCount);
-    if (GraphWidget* data = Graph(PANEL, MAIN_GRAPHData))
-        data->setAxisRange(GraphWidget::XAxis, 1, 256);
+    main_.GRAPHData->setAxisRange(GraphWidget::XAxis, 1, 256);
 }
 
 void ProfileGraphs::setVideoXRange(uint16_t pixelCount) {
-    if (GraphWidget* video = Graph(PANEL, MAIN_GRAPHVideo))
-        video->setAxisRange(GraphWidget::XAxis, 1, pixelCount);
+    main_.GRAPHVideo->setAxisRange(GraphWidget::XAxis, 1, pixelCount);
 }
 
 void ProfileGraphs::setVideoYRange(uint16_t fullScale) {
-    if (GraphWidget* video = Graph(PANEL, MAIN_GRAPHVideo))
-        video->setAxisRange(GraphWidget::LeftYAxis, 1, fullScale);
+    main_.GRAPHVideo->setAxisRange(GraphWidget::LeftYAxis, 1, fullScale);
 }
 
 void ProfileGraphs::PlotVIDEOCurve() {
-    GraphWidget* g = Graph(PANEL, MAIN_GRAPHVideo);
-    if (!g) return;
+    GraphWidget* g = main_.GRAPHVideo;
     double x[kVideoSamples];
     for (int i = 0; i < kVideoSamples; ++i) x[i] = VideoXScale(s_.videoXStep, i);
     g->deleteAllPlots();
@@ -82,8 +85,7 @@ void ProfileGraphs::PlotVIDEOCurve() {
 }
 
 void ProfileGraphs::PlotDATACurve() {
-    GraphWidget* g = Graph(PANEL, MAIN_GRAPHData);
-    if (!g) return;
+    GraphWidget* g = main_.GRAPHData;
     double x[kVideoSamples];
     for (int i = 0; i < kVideoSamples; ++i) x[i] = DataXIndex(i);
     const BandLines& lines = s_.params.lines;

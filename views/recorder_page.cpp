@@ -3,13 +3,19 @@
 #include "core/recorder_file.h"
 #include "core/regular_file.h"
 #include "protocol/recording.h"
-#include "ui/ui.h"
+#include "ui/widget_values.h"
 #include "views/parameter_controls.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 
 namespace kvor::views {
 
@@ -32,7 +38,19 @@ void RemoveFile(const std::string& path) {
 
 } // namespace
 
-void ShowRecordDuration(long long s) {
+RecorderPage::RecorderPage(protocol::Session& session, Paths& paths, ui::Popups& popups,
+                           Forms& forms)
+    : s_(session), paths_(paths), popups_(popups), forms_(forms), ui_(forms.recorder.ui) {
+    QObject::connect(ui_.PICBTNrecfile, &QPushButton::clicked, [this] { chooseFile(); });
+    QObject::connect(ui_.CBTNStartRecord, &QPushButton::clicked, [this] { startRecording(); });
+    QObject::connect(ui_.PICBTNStopRecord, &QPushButton::clicked, [this] { stopRecording(); });
+    QObject::connect(ui_.DROPrs232mode, &QComboBox::activated, [this](int) { modeChosen(); });
+    QObject::connect(ui_.NUMsample, &QSpinBox::valueChanged, [this](int) { samplesEdited(); });
+    QObject::connect(ui_.NUMinctime, &QDoubleSpinBox::valueChanged,
+                     [this](double) { incrementEdited(); });
+}
+
+void RecorderPage::showDuration(long long s) {
     if (s < 0) s = 0;
     const long long days = s / 86400;
     s -= days * 86400;
@@ -40,129 +58,104 @@ void ShowRecordDuration(long long s) {
     s -= hours * 3600;
     const long long minutes = s / 60;
     s -= minutes * 60;
-    SetCtrlVal(RECORDER, REC_NUMdays, int(uint16_t(days)));
-    SetCtrlVal(RECORDER, REC_NUMhours, int(hours));
-    SetCtrlVal(RECORDER, REC_NUMminutes, int(minutes));
-    SetCtrlVal(RECORDER, REC_NUMseconds, int(s));
+    setValue(ui_.NUMdays, int(uint16_t(days)));
+    setValue(ui_.NUMhours, int(hours));
+    setValue(ui_.NUMminutes, int(minutes));
+    setValue(ui_.NUMseconds, int(s));
 }
 
-RecorderPage::RecorderPage(protocol::Session& session, Paths& paths) : s_(session), paths_(paths) {}
-
 void RecorderPage::showStart() {
-    SetCtrlVal(RECORDER, REC_TEXTrecfile, paths_.recorderFile);
-    SetCtrlVal(RECORDER, REC_TEXTstartdate,
-               QDate::currentDate().toString("dd.MM.yyyy").toStdString());
+    setText(ui_.TEXTrecfile, paths_.recorderFile);
+    setText(ui_.TEXTstartdate, QDate::currentDate().toString("dd.MM.yyyy").toStdString());
 }
 
 void RecorderPage::recordingDimmed(bool dimmed) {
-    SetCtrlDimmed(PANEL, MAIN_BTNRun, dimmed);
-    SetCtrlDimmed(PANEL, MAIN_BTNVideo, dimmed);
-    SetCtrlDimmed(PARA2, PARA2_ButtonTeach, dimmed);
-    SetCtrlDimmed(RECORDER, REC_CBTNStartRecord, dimmed);
+    forms_.main.ui.BTNRun->setEnabled(!dimmed);
+    forms_.main.ui.BTNVideo->setEnabled(!dimmed);
+    forms_.para2.ui.ButtonTeach->setEnabled(!dimmed);
+    ui_.CBTNStartRecord->setEnabled(!dimmed);
 }
 
 void RecorderPage::recordingStarted(const std::string& date, const std::string& time) {
-    for (int c : {REC_TEXTstartdate, REC_TEXTstarttime, REC_NUMcounter, REC_NUMdays, REC_NUMhours,
-                  REC_NUMminutes, REC_NUMseconds})
-        SetCtrlDimmed(RECORDER, c, false);
-    SetCtrlVal(RECORDER, REC_TEXTstartdate, date);
-    SetCtrlVal(RECORDER, REC_TEXTstarttime, time);
-    SetCtrlVal(RECORDER, REC_NUMcounter, 0);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui_.TEXTstartdate, ui_.TEXTstarttime, ui_.NUMcounter,
+                                         ui_.NUMdays, ui_.NUMhours, ui_.NUMminutes, ui_.NUMseconds})
+        w->setEnabled(true);
+    setText(ui_.TEXTstartdate, date);
+    setText(ui_.TEXTstarttime, time);
+    setValue(ui_.NUMcounter, 0);
 }
 
-void RecorderPage::showBox(const std::string& text) {
-    SetCtrlVal(RECORDER, REC_TEXTrecstatus, text);
-}
+void RecorderPage::showBox(const std::string& text) { setText(ui_.TEXTrecstatus, text); }
 
 void RecorderPage::styleBox(const protocol::BoxStyle& style) {
-    if (style.background >= 0)
-        SetCtrlBgColor(RECORDER, REC_TEXTrecstatus, uint32_t(style.background));
-    if (style.text >= 0) SetCtrlTextColor(RECORDER, REC_TEXTrecstatus, uint32_t(style.text));
-    if (style.bold >= 0) SetCtrlBold(RECORDER, REC_TEXTrecstatus, style.bold != 0);
+    if (style.background >= 0) setBackground(ui_.TEXTrecstatus, uint32_t(style.background));
+    if (style.text >= 0) setTextColour(ui_.TEXTrecstatus, uint32_t(style.text));
+    if (style.bold >= 0) setBold(ui_.TEXTrecstatus, style.bold != 0);
 }
 
-void RecorderPage::showCounter(int samples) { SetCtrlVal(RECORDER, REC_NUMcounter, samples); }
+void RecorderPage::showCounter(int samples) { setValue(ui_.NUMcounter, samples); }
 
 void RecorderPage::showExpectedDuration() {
-    const double t =
-        GetCtrlDouble(RECORDER, REC_NUMsample) * GetCtrlDouble(RECORDER, REC_NUMinctime);
-    ShowRecordDuration((long long)std::trunc(t));
+    const double t = ui_.NUMsample->value() * ui_.NUMinctime->value();
+    showDuration((long long)std::trunc(t));
 }
 
-int RecorderPage::CC_PICBTNrecfile(int, int, int event) {
-    if (event != EVENT_COMMIT) return 0;
+void RecorderPage::chooseFile() {
     std::string path;
     bool existing = false;
-    if (!ChooseFile(paths_, "K-VOR-Series Recorder-File:", "RECORD.DAT", "*.dat", BUTTON_OK, &path,
-                    &existing))
-        return 0;
+    if (!ChooseFile(paths_, popups_, "K-VOR-Series Recorder-File:", "RECORD.DAT", "*.dat",
+                    ui::BUTTON_OK, &path, &existing))
+        return;
     paths_.recorderFile = path;
     if (existing && RegularFileExists(path)) {
-        if (!ConfirmPopup("ATTENTION!", "Output-File already exist! - Overwrite ?")) return 0;
+        if (!popups_.confirm("ATTENTION!", "Output-File already exist! - Overwrite ?")) return;
         RemoveFile(path);
     }
-    SetCtrlVal(RECORDER, REC_TEXTrecfile, path);
-    return 0;
+    setText(ui_.TEXTrecfile, path);
 }
 
-int RecorderPage::CC_CBTNStartRecord(int, int, int event) {
-    if (event != EVENT_COMMIT) return 0;
+void RecorderPage::startRecording() {
     if (RegularFileExists(paths_.recorderFile)) {
-        if (!ConfirmPopup("ATTENTION !", "File already exist - overwrite ?")) return 0;
+        if (!popups_.confirm("ATTENTION !", "File already exist - overwrite ?")) return;
         RemoveFile(paths_.recorderFile);
     }
     protocol::RecordingSetup setup;
-    setup.mode = GetCtrlInt(RECORDER, REC_DROPrs232mode);
-    setup.increment = GetCtrlDouble(RECORDER, REC_NUMinctime);
-    setup.samples = GetCtrlInt(RECORDER, REC_NUMsample);
+    setup.mode = currentValue(ui_.DROPrs232mode);
+    setup.increment = ui_.NUMinctime->value();
+    setup.samples = ui_.NUMsample->value();
     setup.path = paths_.recorderFile;
     protocol::Record(s_, setup);
-    return 0;
 }
 
-int RecorderPage::CC_PICBTNStopRecord(int, int, int event) {
-    if (event != EVENT_COMMIT) return 0;
+void RecorderPage::stopRecording() {
     s_.runState = RUN_STOPPED;
     recordingDimmed(false);
-    return 0;
 }
 
-int RecorderPage::CC_DROPrs232mode(int, int control, int event) {
-    if (event != EVENT_VAL_CHANGED) return 0;
-    const int mode = GetCtrlInt(RECORDER, control);
-    if (mode < 0 || mode > 2) return 0;
-    for (int c : {REC_NUMinctime, REC_NUMsample}) SetCtrlDimmed(RECORDER, c, mode != 0);
-    for (int c : {REC_CBTNStartRecord, REC_TEXTrecfile, REC_PICBTNrecfile, REC_PICBTNStopRecord})
-        SetCtrlDimmed(RECORDER, c, mode == 2);
+void RecorderPage::modeChosen() {
+    const int mode = currentValue(ui_.DROPrs232mode);
+    if (mode < 0 || mode > 2) return;
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_.NUMinctime, ui_.NUMsample})
+        w->setEnabled(mode == 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_.CBTNStartRecord, ui_.TEXTrecfile,
+                                                      ui_.PICBTNrecfile, ui_.PICBTNStopRecord})
+        w->setEnabled(mode != 2);
     const ParameterBlock& p0 = s_.identity.evaluationFamily == 3 ? s_.params.cl0 : s_.params.std0;
-    SetCtrlVal(PARA2, PARA2_DROPtrigmode, mode == 1 ? 1 : int(p0.word[word::TriggerMode]));
-    return 0;
+    setCurrentValue(forms_.para2.ui.DROPtrigmode, mode == 1 ? 1 : int(p0.word[word::TriggerMode]));
 }
 
-int RecorderPage::CC_NUMsample(int, int, int event) {
-    if (event == EVENT_VAL_CHANGED && GetCtrlDouble(RECORDER, REC_NUMsample) < kMaxRecorderSamples)
-        showExpectedDuration();
-    return 0;
+void RecorderPage::samplesEdited() {
+    if (ui_.NUMsample->value() < kMaxRecorderSamples) showExpectedDuration();
 }
 
-int RecorderPage::CC_NUMinctime(int, int, int event) {
-    if (event != EVENT_VAL_CHANGED) return 0;
-    const double increment = GetCtrlDouble(RECORDER, REC_NUMinctime);
+void RecorderPage::incrementEdited() {
+    const double increment = ui_.NUMinctime->value();
     if (increment < 3600) showExpectedDuration();
     if (serviceIncrement_ > 0 && increment == serviceIncrement_) {
         // The look of a cleared calibration lock; the lock itself stays.
-        ShowCalibrationLock(false);
+        ShowCalibrationLock(forms_.calib.ui, false);
     }
-    return 0;
-}
-
-void RecorderPage::registerHandlers() {
-    SetCtrlHandler(RECORDER, REC_PICBTNrecfile, this, &RecorderPage::CC_PICBTNrecfile);
-    SetCtrlHandler(RECORDER, REC_CBTNStartRecord, this, &RecorderPage::CC_CBTNStartRecord);
-    SetCtrlHandler(RECORDER, REC_PICBTNStopRecord, this, &RecorderPage::CC_PICBTNStopRecord);
-    SetCtrlHandler(RECORDER, REC_DROPrs232mode, this, &RecorderPage::CC_DROPrs232mode);
-    SetCtrlHandler(RECORDER, REC_NUMsample, this, &RecorderPage::CC_NUMsample);
-    SetCtrlHandler(RECORDER, REC_NUMinctime, this, &RecorderPage::CC_NUMinctime);
 }
 
 } // namespace kvor::views

@@ -5,6 +5,8 @@
 
 #include "protocol/screen.h"
 #include "protocol/session.h"
+#include "ui/popups.h"
+#include "views/forms.h"
 #include "views/paths.h"
 
 #include <string>
@@ -13,9 +15,8 @@ namespace kvor::views {
 
 class RecorderPage {
   public:
-    RecorderPage(protocol::Session& session, Paths& paths);
+    RecorderPage(protocol::Session& session, Paths& paths, ui::Popups& popups, Forms& forms);
 
-    void registerHandlers();
     // The file name and today's date as the page starts.
     void showStart();
     // The time increment that reveals the calibration controls (a whole
@@ -23,12 +24,13 @@ class RecorderPage {
     // technician's own setting, never part of the program.
     void setServiceIncrement(double seconds) { serviceIncrement_ = seconds; }
 
-    int CC_PICBTNrecfile(int panel, int control, int event);
-    int CC_CBTNStartRecord(int panel, int control, int event);
-    int CC_PICBTNStopRecord(int panel, int control, int event);
-    int CC_DROPrs232mode(int panel, int control, int event);
-    int CC_NUMsample(int panel, int control, int event);
-    int CC_NUMinctime(int panel, int control, int event);
+    // The slots of the page's controls.
+    void chooseFile();
+    void startRecording();
+    void stopRecording();
+    void modeChosen();
+    void samplesEdited();
+    void incrementEdited();
 
     // What a running series shows.
     void recordingDimmed(bool dimmed);
@@ -36,16 +38,18 @@ class RecorderPage {
     void showBox(const std::string& text);
     void styleBox(const protocol::BoxStyle& style);
     void showCounter(int samples);
+    // Days, hours, minutes and seconds of a whole number of seconds.
+    void showDuration(long long seconds);
 
   private:
     void showExpectedDuration();
 
     protocol::Session& s_;
     Paths& paths_;
+    ui::Popups& popups_;
+    Forms& forms_;
+    Ui::RecorderPage& ui_;
     double serviceIncrement_ = 0;
 };
-
-// Days, hours, minutes and seconds of a whole number of seconds.
-void ShowRecordDuration(long long seconds);
 
 } // namespace kvor::views

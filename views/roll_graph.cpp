@@ -1,7 +1,7 @@
 #include "views/roll_graph.h"
 
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
+#include "ui/widget_values.h"
 #include "views/live_display.h"
 
 #include <algorithm>
@@ -27,19 +27,17 @@ uint32_t ToleranceColour(bool outside) { return outside ? 0xFF0000 : 0x008000; }
 
 } // namespace
 
-RollGraph::RollGraph(protocol::Session& session) : s_(session) {}
+RollGraph::RollGraph(protocol::Session& session, Ui::MainPanel& main) : s_(session), main_(main) {}
 
 void RollGraph::setUp() {
-    if (GraphWidget* roll = Graph(PANEL, MAIN_GRAPHRaw)) {
-        roll->setStripChart(kRollTraces, kRollSamples + 1);
-        roll->setStripReversed(true);
-        roll->setAxisRange(GraphWidget::LeftYAxis, 0, s_.identity.pixelCount);
-    }
+    GraphWidget* roll = main_.GRAPHRaw;
+    roll->setStripChart(kRollTraces, kRollSamples + 1);
+    roll->setStripReversed(true);
+    roll->setAxisRange(GraphWidget::LeftYAxis, 0, s_.identity.pixelCount);
 }
 
 void RollGraph::applyTraceSettings() {
-    GraphWidget* roll = Graph(PANEL, MAIN_GRAPHRaw);
-    if (!roll) return;
+    GraphWidget* roll = main_.GRAPHRaw;
     roll->setStripChart(kRollTraces, roll->pointsPerScreen());
     for (int t = 0; t < kRollTraces; ++t)
         roll->setTraceColor(t + 1, QColor(QRgb(kTraceColours[t])));
@@ -106,16 +104,15 @@ void RollGraph::show() {
     if (!shown_) return;
     const Shown& s = *shown_;
     if (s.standard) {
-        WriteToleranceReadOuts(s.slope, s.upperTol, s.lowerTol);
-        ColourValueReadOuts(s.outside);
+        WriteToleranceReadOuts(main_, s.slope, s.upperTol, s.lowerTol);
+        ColourValueReadOuts(main_, s.outside);
     } else {
-        SetCtrlBgColor(PANEL, MAIN_NUMValueMm, ToleranceColour(s.outside));
+        setBackground(main_.NUMValueMm, ToleranceColour(s.outside));
     }
-    GraphWidget* roll = Graph(PANEL, MAIN_GRAPHRaw);
-    if (!roll) return;
+    GraphWidget* roll = main_.GRAPHRaw;
     roll->setStripChart(kRollTraces, kRollSamples + 1);
     roll->setStripReversed(true);
-    if (GetCtrlInt(PANEL, MAIN_TOGGButtonZoom))
+    if (main_.TOGGButtonZoom->isChecked())
         roll->setAxisRange(GraphWidget::LeftYAxis, s.zoom.lower, s.zoom.upper);
     else
         roll->setAxisRange(GraphWidget::LeftYAxis, 0, s.pixels);
@@ -160,26 +157,11 @@ void RollGraph::sampleCL() {
           {false, 0, upperTol, lowerTol, outside(upperBand, lowerBand), zoom, pixels});
 }
 
-void RollGraph::PlotRAWGraphV303() {
-    sampleV303();
-    show();
-}
-
-void RollGraph::PlotRAWGraphCL() {
-    sampleCL();
-    show();
-}
-
 void RollGraph::addSample() {
     if (s_.identity.evaluationFamily == 3)
         sampleCL();
     else
         sampleV303();
-}
-
-void RollGraph::plot() {
-    addSample();
-    show();
 }
 
 } // namespace kvor::views

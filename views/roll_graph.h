@@ -4,6 +4,7 @@
 #pragma once
 
 #include "protocol/session.h"
+#include "views/forms.h"
 
 #include <array>
 #include <optional>
@@ -15,20 +16,16 @@ constexpr int kRollTraces = 6;
 
 class RollGraph {
   public:
-    explicit RollGraph(protocol::Session& session);
+    RollGraph(protocol::Session& session, Ui::MainPanel& main);
 
     // The strip chart as the panel starts.
     void setUp();
     // Six traces and their colours (again after every resize of the panel).
     void applyTraceSettings();
 
-    // One roll-graph update per measurement frame (after the bar graph).
-    void PlotRAWGraphV303();
-    void PlotRAWGraphCL();
-    // The one of the two for the connected sensor's evaluation family.
-    void plot();
-    // plot() in two halves: every frame goes into the history at once, and
-    // the strip chart with its read-outs shows the newest at display rate.
+    // One roll-graph update per measurement frame (after the bar graph), in
+    // two halves: every frame goes into the history at once, and the strip
+    // chart with its read-outs shows the newest at display rate.
     void addSample();
     void show();
 
@@ -66,6 +63,7 @@ class RollGraph {
     bool outside(int upperBand, int lowerBand) const;
 
     protocol::Session& s_;
+    Ui::MainPanel& main_;
     std::array<double, kRollSamples * kRollTraces> history_{};
     std::optional<Shown> shown_;
 };

@@ -2,45 +2,33 @@
 
 #include "core/ini.h"
 #include "core/settings_format.h"
-#include "ui/ui.h"
-#include "views/connection_dialog.h"
 
 #include <QFileInfo>
+#include <QWidget>
 
 namespace kvor::views {
 
 using namespace core;
-using namespace ui;
 
 const char* const kSettingsWriteFailedText = "Error writing settings file!";
 
-namespace {
-
-void NoFileDefaults() {
-    SetCtrlVal(POPUP, POPUP_NUMrs232comport, 1);
-    InsertListItem(POPUP, POPUP_EDITIpAdress, kDefaultAddress);
-}
-
-} // namespace
-
-void ReadAppVarFromIniFile(const std::string& path, protocol::Session& s, PanelBinding& binding) {
-    if (!QFileInfo::exists(QString::fromStdString(path))) NoFileDefaults();
+void ReadAppVarFromIniFile(const std::string& path, protocol::Session& s,
+                           ConnectionSettings& connection, PanelBinding& binding) {
+    const auto noFileDefaults = [&] {
+        s.link.settings.comPort = 1;
+        connection.addresses.push_back(kDefaultAddress);
+    };
+    if (!QFileInfo::exists(QString::fromStdString(path))) noFileDefaults();
     IniFile ini;
     if (ini.readFromFile(path) < 0) {
-        if (QFileInfo::exists(QString::fromStdString(path))) NoFileDefaults();
+        if (QFileInfo::exists(QString::fromStdString(path))) noFileDefaults();
         return;
     }
     const AppSettings file = AppSettingsFromIni(ini, s.params);
-    if (file.comPort) {
-        SetCtrlVal(POPUP, POPUP_NUMrs232comport, *file.comPort);
-        s.link.settings.comPort = *file.comPort;
-    }
-    if (file.baudIndex) {
-        SetCtrlVal(POPUP, POPUP_DROPBaudRate, *file.baudIndex);
-        s.link.settings.baudIndex = *file.baudIndex;
-    }
-    for (const std::string& address : file.addresses)
-        InsertListItem(POPUP, POPUP_EDITIpAdress, address);
+    if (file.comPort) s.link.settings.comPort = *file.comPort;
+    if (file.baudIndex) s.link.settings.baudIndex = *file.baudIndex;
+    connection.addresses.insert(connection.addresses.end(), file.addresses.begin(),
+                                file.addresses.end());
     s.params = file.params;
     binding.fillPages(SettingsLayout(file.hardwareType));
 }
@@ -52,23 +40,17 @@ link::LinkSettings ReadLinkSettings(const std::string& path, link::LinkSettings 
     return {file.comPort.value_or(defaults.comPort), file.baudIndex.value_or(defaults.baudIndex)};
 }
 
-int WriteAppVarToIniFile(const std::string& path, protocol::Session& s) {
+int WriteAppVarToIniFile(const std::string& path, protocol::Session& s,
+                         ConnectionSettings& connection, const QWidget& window) {
     AppSettings file;
-    file.comPort = GetCtrlInt(POPUP, POPUP_NUMrs232comport);
-    file.baudIndex = GetCtrlInt(POPUP, POPUP_DROPBaudRate);
-    int n = GetNumListItems(POPUP, POPUP_EDITIpAdress);
-    if (n > kAddressHistoryKeys) {
-        for (int i = n - 1; i >= kAddressHistoryKeys; --i)
-            DeleteListItem(POPUP, POPUP_EDITIpAdress, i);
-        n = kAddressHistoryKeys;
-    }
-    for (int i = 0; i < n; ++i)
-        file.addresses.push_back(GetListItemLabel(POPUP, POPUP_EDITIpAdress, i));
-    int top = 0, left = 0;
-    GetPanelPos(PANEL, &top, &left);
-    file.panelMaximized = PanelMaximized(PANEL);
-    file.panelX = left;
-    file.panelY = top;
+    file.comPort = s.link.settings.comPort;
+    file.baudIndex = s.link.settings.baudIndex;
+    if (int(connection.addresses.size()) > kAddressHistoryKeys)
+        connection.addresses.resize(size_t(kAddressHistoryKeys));
+    file.addresses = connection.addresses;
+    file.panelMaximized = window.isMaximized();
+    file.panelX = window.pos().x();
+    file.panelY = window.pos().y();
     file.hardwareType = HardwareTypeOf(s.identity.evaluationFamily);
     file.params = s.params;
     const int result = AppSettingsToIni(file).writeToFile(path);

@@ -8,22 +8,29 @@
 #pragma once
 
 #include "protocol/session.h"
+#include "views/connection_dialog.h"
 #include "views/panel_binding.h"
 
 #include <string>
 
+class QWidget;
+
 namespace kvor::views {
 
-// Reads the file into the dialog's controls, the link settings, the address
-// list and one pair of parameter blocks, then fills the pages.
+// Reads the file into the link settings, the address history and one pair
+// of parameter blocks, then fills the pages. A missing or unreadable file
+// leaves COM port 1 and the default address.
 void ReadAppVarFromIniFile(const std::string& path, protocol::Session& session,
-                           PanelBinding& binding);
+                           ConnectionSettings& connection, PanelBinding& binding);
 // The link settings the file names (port and baud rate), over `defaults`;
 // nothing shown, no panel needed.
 link::LinkSettings ReadLinkSettings(const std::string& path, link::LinkSettings defaults);
-// Writes the whole file; result 0, or negative when it could not be written
-// (then the status line says so and the old file is unchanged).
-int WriteAppVarToIniFile(const std::string& path, protocol::Session& session);
+// Writes the whole file: the link settings in use, the address history
+// (its first ten entries are kept), the window's placement, the sensor's
+// kind and blocks. Result 0, or negative when it could not be written (then
+// the status line says so and the old file is unchanged).
+int WriteAppVarToIniFile(const std::string& path, protocol::Session& session,
+                         ConnectionSettings& connection, const QWidget& window);
 
 // Shown when the settings could not be written.
 extern const char* const kSettingsWriteFailedText;

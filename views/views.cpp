@@ -1,9 +1,14 @@
 #include "views/views.h"
 
-#include "ui/ui.h"
-#include "views/help.h"
+#include "ui/off_screen.h"
+#include "ui/widget_values.h"
 #include "views/logo.h"
 #include "views/settings_file.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -20,34 +25,25 @@ constexpr int kDrawIntervalMs = 50;
 // How much later the timer draws when no frame came to do it.
 constexpr int kDrawSlackMs = 20;
 
-// The pages lie below the logo strip, in the left column of the main panel.
-constexpr int kPageTop = 68;
-
 constexpr const char* kEdgeLabels[] = {"LEFT-EDGE", "RIGHT-EDGE", "WIDTH"};
 constexpr const char* kPeakLabels[] = {"LEFT-PEAK", "RIGHT-PEAK", "PEAK-TO-PEAK"};
 
-// Acquisition buttons dimmed while RUN (RUN, VIDEO) or VIDEO (and TEACH) run.
-void DimAcquisition(bool teachToo) {
-    SetCtrlDimmed(PANEL, MAIN_BTNRun, true);
-    SetCtrlDimmed(PANEL, MAIN_BTNVideo, true);
-    if (teachToo) SetCtrlDimmed(PARA2, PARA2_ButtonTeach, true);
-}
-
 } // namespace
 
-Views::Views(protocol::Session& s, Paths p)
-    : session(s), paths(std::move(p)), profiles(s), live(s, bar), roll(s), binding(s, bar),
-      controls(s, bar, profiles), recorder(s, paths), dialog(s, paths),
-      buttons(s, paths, binding, bar), mainPanel(s, paths, roll),
-      graphExport(s, paths, roll, [this] { drawNow(); }), lineMonitor(paths), reconnector(s) {
-    mainPanel.registerHandlers();
-    graphExport.registerHandlers();
-    lineMonitor.registerHandlers();
-    buttons.registerHandlers();
-    controls.registerHandlers();
-    recorder.registerHandlers();
-    dialog.registerHandlers();
-    InstallHelp(session.identity);
+Views::Views(const ViewContext& c)
+    : session(c.session), paths(c.paths), forms_(std::make_unique<Forms>()), forms(*forms_),
+      bar(*forms.main.ui.GRAPHBar), profiles(c.session, forms.main.ui), live(c.session, bar, forms),
+      roll(c.session, forms.main.ui), binding(c.session, bar, forms),
+      controls(c.session, bar, profiles, binding, forms),
+      recorder(c.session, c.paths, c.popups, forms),
+      dialog(c.session, c.paths, c.bindings, c.popups, binding, forms),
+      buttons(c.session, c.paths, c.popups, binding, bar, forms),
+      mainPanel(c.session, c.paths, roll, forms, dialog.settings),
+      graphExport(c.session, c.paths, c.popups, roll, profiles, *forms.main.ui.BTNSaveGraph,
+                  [this] { drawNow(); }),
+      lineMonitor(c.paths, c.popups, c.ring, forms.main, *forms.main.ui.BTNLineMonitor),
+      reconnector(c.session), help(c.session.identity, forms), popups_(c.popups) {
+    forms.main.setWindowTitle(QString("%1 %2").arg(kProductText, kVersionText));
     session.setScreen(this);
     drawTimer_.setSingleShot(true);
     QObject::connect(&drawTimer_, &QTimer::timeout, &drawTimer_, [this] { drawNow(); });
@@ -55,43 +51,29 @@ Views::Views(protocol::Session& s, Paths p)
 
 Views::~Views() {
     session.setScreen(nullptr);
-    UiReset();
-}
-
-int Views::LoadPanels() {
-    if (LoadPanel(0, PANEL) < 0) return -1;
-    for (PanelId page : {PARA1, PARA2, RECORDER, CALIB, POPUP})
-        if (LoadPanel(PANEL, page) < 0) return -1;
-    SetPanelTitle(PANEL, std::string(kProductText) + " " + kVersionText);
-    // The pages lie on top of each other; the dialog opens over the panel
-    // (the connect sequence may open it already).
-    for (PanelId page : {PARA1, PARA2, RECORDER, CALIB}) SetPanelPos(page, kPageTop, 8);
-    SetPanelPos(POPUP, 278, 336);
-    return 0;
-}
-
-void Views::DiscardPanels() {
     lineMonitor.close();
-    for (PanelId p : {PARA1, PARA2, CALIB, RECORDER, POPUP, PANEL}) DiscardPanel(p);
+    // The widgets go first, while the views their signals reach still live.
+    forms_.reset();
 }
 
 void Views::SetDefaults() {
-    InitParameterControls();
-    dialog.showStart();
+    Ui::MainPanel& main = forms.main.ui;
     bar.setUp(session.identity.pixelCount);
     roll.setUp();
     profiles.setUp();
     // Decimal places of the millimetre read-outs until a sensor model sets them.
-    SetCtrlPrecision(PANEL, MAIN_NUMValueMm, 3);
-    SetCtrlPrecision(PANEL, MAIN_NUMTolUpMm, 2);
-    SetCtrlPrecision(PANEL, MAIN_NUMTolLoMm, 2);
+    setDecimals(main.NUMValueMm, 3);
+    setDecimals(main.NUMTolUpMm, 2);
+    setDecimals(main.NUMTolLoMm, 2);
     // The pages show the defaults until the settings or a sensor say more, so
     // that a SEND before any GET never sends what the empty controls hold.
     binding.SetPanelValues();
     controls.showLockedCalibration();
 
-    ShowLogo(paths, 2);
-    ReadAppVarFromIniFile(paths.settingsReadFile, session, binding);
+    ShowLogo(forms, paths, 2);
+    ReadAppVarFromIniFile(paths.settingsReadFile, session, dialog.settings, binding);
+    dialog.showStart();
+    dialog.showAddresses();
     recorder.showStart();
 
     const ParameterBlock& p0 = session.params.std0;
@@ -101,72 +83,74 @@ void Views::SetDefaults() {
     roll.applyTraceSettings();
 }
 
-void Views::PrepareMainPanel() { PaintOffScreen({PANEL, PARA1}); }
+void Views::PrepareMainPanel() { PaintOffScreen({&forms.main, &forms.para1}); }
 
 void Views::ShowMainPanel() {
-    PreparePanels(session);
-    SetCtrlVal(PANEL, MAIN_TOGGBTN_Para1, 1);
-    DisplayPanel(PANEL);
-    DisplayPanel(PARA1);
-    SetActivePanel(PANEL);
-    SetActiveCtrl(PANEL, MAIN_BTNStop);
+    PreparePanels(forms, binding, session);
+    mainPanel.showPage(0);
+    forms.main.show();
+    forms.main.activateWindow();
+    forms.main.ui.BTNStop->setFocus();
 }
 
 // --- Status and link -----------------------------------------------------------
 
-void Views::showStatus(const std::string& text) { SetCtrlVal(PANEL, MAIN_StatusLine, text); }
+void Views::showStatus(const std::string& text) { setText(forms.main.ui.StatusLine, text); }
 
-void Views::showDialogStatus(const std::string& text) { SetCtrlVal(POPUP, POPUP_TEXTstatus, text); }
+void Views::showDialogStatus(const std::string& text) { setText(forms.dialog.ui.TEXTstatus, text); }
 
-void Views::showComPort(int port) { SetCtrlVal(PANEL, MAIN_NUMComPort, port); }
+void Views::showComPort(int port) { setValue(forms.main.ui.NUMComPort, port); }
 
 void Views::portOpenFailed(const std::string& device, int) { dialog.ports.openFailed(device); }
 
 void Views::portLost() { reconnector.portLost(); }
 
-void Views::baudRateChanged() { SetCtrlDimmed(POPUP, POPUP_CBTNTryToConnect, false); }
+void Views::baudRateChanged() { dialog.baudRateChanged(); }
 
 void Views::message(const std::string& title, const std::string& text) {
-    MessagePopup(title, text);
+    popups_.message(title, text);
 }
 
 // --- Identification ------------------------------------------------------------
 
-void Views::dimmButtons(bool dimmed) { DimmButtons(dimmed ? 1 : 0); }
+void Views::dimmButtons(bool dimmed) { buttons.dimmButtons(dimmed); }
 
-void Views::setSendDimmed(bool dimmed) { SetCtrlDimmed(PANEL, MAIN_BTNSend, dimmed); }
+void Views::setSendDimmed(bool dimmed) { forms.main.ui.BTNSend->setEnabled(!dimmed); }
 
 void Views::echoFailed() { dialog.openAfterEchoFailure(); }
 
 void Views::setProfileAxes(uint16_t pixelCount) { profiles.setAxes(pixelCount); }
 
 void Views::applyCatalogueRow(const CatalogueEntry& e) {
-    for (int i = 0; i < 4; ++i) ReplaceTextBoxLine(CALIB, CALIB_TEXTsensorinfo, i, e.lines[i]);
+    Ui::MainPanel& main = forms.main.ui;
+    for (int i = 0; i < 4; ++i) replaceLine(forms.calib.ui.TEXTsensorinfo, i, e.lines[i]);
     if (e.setsDecimals) {
-        SetCtrlPrecision(PANEL, MAIN_NUMValueMm, e.decimals[0]);
-        SetCtrlPrecision(PANEL, MAIN_NUMTolUpMm, e.decimals[1]);
-        SetCtrlPrecision(PANEL, MAIN_NUMTolLoMm, e.decimals[2]);
+        setDecimals(main.NUMValueMm, e.decimals[0]);
+        setDecimals(main.NUMTolUpMm, e.decimals[1]);
+        setDecimals(main.NUMTolLoMm, e.decimals[2]);
     }
     // Each row says which inputs its model has; a model without a row
     // leaves them as they are.
-    SetCtrlDimmed(PARA1, PARA1_DROPhardware, e.dimHardwareMode);
-    SetCtrlDimmed(PARA2, PARA2_NUMTriggThreshold, e.dimTriggerThreshold);
-    SetCtrlDimmed(CALIB, CALIB_BINSWopmode, e.dimCcdOpMode);
+    forms.para1.ui.DROPhardware->setEnabled(!e.dimHardwareMode);
+    forms.para2.ui.NUMTriggThreshold->setEnabled(!e.dimTriggerThreshold);
+    forms.calib.ui.BINSWopmode->setEnabled(!e.dimCcdOpMode);
 }
 
 void Views::showNoModelInformation() {
     const std::string blanks(25, ' ');
-    ReplaceTextBoxLine(CALIB, CALIB_TEXTsensorinfo, 0, "No information avialable!");
-    for (int i = 1; i < 4; ++i) ReplaceTextBoxLine(CALIB, CALIB_TEXTsensorinfo, i, blanks);
+    replaceLine(forms.calib.ui.TEXTsensorinfo, 0, "No information avialable!");
+    for (int i = 1; i < 4; ++i) replaceLine(forms.calib.ui.TEXTsensorinfo, i, blanks);
 }
 
 void Views::setEvaluationLabels(bool peak) {
     const char* const* labels = peak ? kPeakLabels : kEdgeLabels;
-    for (int i = 0; i < 3; ++i) ReplaceListItemLabel(PARA1, PARA1_DROPevalmode, i, labels[i]);
+    QComboBox* modes = forms.para1.ui.DROPevalmode;
+    for (int i = 0; i < 3 && i < modes->count(); ++i) modes->setItemText(i, labels[i]);
 }
 
 void Views::setTriggerItemThree(const char* label) {
-    ReplaceListItemLabel(PARA2, PARA2_DROPtrigmode, 3, label);
+    QComboBox* modes = forms.para2.ui.DROPtrigmode;
+    if (modes->count() > 3) modes->setItemText(3, label);
 }
 
 // --- Parameter pages -----------------------------------------------------------
@@ -175,27 +159,33 @@ void Views::readPages(Layout layout) { binding.readPages(layout); }
 
 void Views::fillPages(Layout layout) { binding.fillPages(layout); }
 
-void Views::showMemoryTarget(int target) { ShowMemoryTarget(target); }
+void Views::showMemoryTarget(int target) { buttons.showMemoryTarget(target); }
 
 // --- Live measurement and video --------------------------------------------------
 
+void Views::dimAcquisition(bool teachToo) {
+    forms.main.ui.BTNRun->setEnabled(false);
+    forms.main.ui.BTNVideo->setEnabled(false);
+    if (teachToo) forms.para2.ui.ButtonTeach->setEnabled(false);
+}
+
 void Views::runStarted() {
-    ShowSharedGraph(GRAPH_ROLL);
-    SetCtrlVisible(PANEL, MAIN_TOGGButtonZoom, true);
-    DimAcquisition(false);
+    profiles.show(GRAPH_ROLL);
+    setShown(forms.main.ui.TOGGButtonZoom, true);
+    dimAcquisition(false);
 }
 
 void Views::videoStarted() {
-    ShowSharedGraph(GRAPH_VIDEO);
-    SetCtrlVisible(PANEL, MAIN_TOGGButtonZoom, false);
-    DimAcquisition(true);
+    profiles.show(GRAPH_VIDEO);
+    setShown(forms.main.ui.TOGGButtonZoom, false);
+    dimAcquisition(true);
 }
 
 void Views::acquisitionStopped() {
     drawNow();
-    SetCtrlDimmed(PANEL, MAIN_BTNRun, false);
-    SetCtrlDimmed(PANEL, MAIN_BTNVideo, false);
-    SetCtrlDimmed(PARA2, PARA2_ButtonTeach, false);
+    forms.main.ui.BTNRun->setEnabled(true);
+    forms.main.ui.BTNVideo->setEnabled(true);
+    forms.para2.ui.ButtonTeach->setEnabled(true);
 }
 
 void Views::drawMeasurement() {
@@ -242,7 +232,7 @@ void Views::prepareTableBar(double xMax) { bar.clear(xMax); }
 
 void Views::drawTableBar(double x, bool complete) { bar.drawProgress(x, complete); }
 
-void Views::showTableProgress(int index) { SetCtrlVal(PANEL, MAIN_NUMMax, index); }
+void Views::showTableProgress(int index) { setValue(forms.main.ui.NUMMax, index); }
 
 // --- Data recorder ----------------------------------------------------------------
 
@@ -261,7 +251,7 @@ void Views::recorderBoxStyle(const protocol::BoxStyle& style) { recorder.styleBo
 
 void Views::recorderCounter(int samples) { recorder.showCounter(samples); }
 
-void Views::recordDuration(long long seconds) { ShowRecordDuration(seconds); }
+void Views::recordDuration(long long seconds) { recorder.showDuration(seconds); }
 
 void Views::drawSample() {
     barPending_ = true;

@@ -1,20 +1,29 @@
-// The screen side of the program: every panel's views and handlers, created
-// together on one session, and the protocol's Screen, which turns what the
-// command sequences report into what the panels show.
+// The screen side of the program: the window's forms and every view that
+// works on them, made together on one session, and the protocol's Screen,
+// which turns what the command sequences report into what the panels show.
+//
+// The views are made when the program makes its panels (Program::LoadPanels)
+// and go with them; what outlives the window (paths, port bindings, the line
+// monitor's ring, the pop-ups) is the program's and is lent to them.
 #pragma once
 
 #include "protocol/screen.h"
 #include "protocol/session.h"
+#include "protocol/traffic_log.h"
+#include "ui/popups.h"
 #include "views/bar_graph.h"
 #include "views/command_buttons.h"
 #include "views/connection_dialog.h"
+#include "views/forms.h"
 #include "views/graph_export.h"
+#include "views/help.h"
 #include "views/line_monitor.h"
 #include "views/live_display.h"
 #include "views/main_panel.h"
 #include "views/panel_binding.h"
 #include "views/parameter_controls.h"
 #include "views/paths.h"
+#include "views/port_bindings.h"
 #include "views/profile_graphs.h"
 #include "views/reconnector.h"
 #include "views/recorder_page.h"
@@ -22,22 +31,28 @@
 
 #include <QTimer>
 
+#include <memory>
+
 namespace kvor::views {
+
+// What the program lends the views.
+struct ViewContext {
+    protocol::Session& session;
+    Paths& paths;
+    PortBindings& bindings;
+    protocol::TrafficRing& ring;
+    ui::Popups& popups;
+};
 
 class Views : public protocol::Screen {
   public:
-    // Registers every handler and becomes the session's screen; the panels
-    // are loaded by LoadPanels.
-    Views(protocol::Session& session, Paths paths);
+    // Makes the window's forms (hidden) and every view; becomes the
+    // session's screen.
+    explicit Views(const ViewContext& context);
     ~Views() override;
     Views(const Views&) = delete;
     Views& operator=(const Views&) = delete;
 
-    // Loads the six panels in their order and places the pages and the
-    // dialog; 0, or -1 when one fails.
-    int LoadPanels();
-    // The six panels go, after the event loop has ended.
-    void DiscardPanels();
     // What the screen shows before the port is opened: start values of the
     // controls, graphs, logo strip, the settings file, the recorder file and
     // the bar graph.
@@ -48,9 +63,17 @@ class Views : public protocol::Screen {
     // Work that makes ShowMainPanel quick, for a moment when the program
     // waits anyway.
     void PrepareMainPanel();
+    // The main window.
+    QWidget& window() { return forms_->main; }
 
     protocol::Session& session;
-    Paths paths;
+    Paths& paths;
+
+  private:
+    std::unique_ptr<Forms> forms_; // first: every view works on them
+
+  public:
+    Forms& forms;
     BarGraph bar;
     ProfileGraphs profiles;
     LiveDisplay live;
@@ -64,6 +87,7 @@ class Views : public protocol::Screen {
     GraphExport graphExport;
     LineMonitor lineMonitor;
     Reconnector reconnector;
+    Help help;
 
     // --- protocol::Screen ---------------------------------------------------
     void showStatus(const std::string& text) override;
@@ -109,6 +133,10 @@ class Views : public protocol::Screen {
     // the widgets show the newest 20 times a second, so that painting never
     // limits the frame rate.
     void drawSoon();
+    // Acquisition buttons dimmed while RUN (RUN, VIDEO) or VIDEO (and TEACH) run.
+    void dimAcquisition(bool teachToo);
+
+    ui::Popups& popups_;
     QTimer drawTimer_;
     double lastDrawAt_ = -1; // on the loop's clock; before the first draw: long ago
     bool barPending_ = false, rollPending_ = false, videoPending_ = false;

@@ -12,8 +12,6 @@
 #include "protocol/traffic_log.h"
 #include "sim/memory_line.h"
 #include "sim/virtual_event_loop.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,14 +32,18 @@ using namespace kvor;
 using namespace kvor::ui;
 
 // The main window, when there is one.
-QWidget* MainWindow() { return PanelWidget(PANEL); }
+QWidget* MainWindow(app::Program& program) {
+    return program.hasViews() ? &program.views().window() : nullptr;
+}
 
 // Every named control of the window (the pages and the dialog are its
 // children) with its text and dimming.
-std::vector<std::string> EveryControl() {
+std::vector<std::string> EveryControl(app::Program& program) {
     struct Window : Widgets {
-        QWidget* root() const override { return MainWindow(); }
-    } window;
+        explicit Window(app::Program& p) : program(p) {}
+        QWidget* root() const override { return MainWindow(program); }
+        app::Program& program;
+    } window(program);
     std::vector<std::string> controls;
     for (QWidget* c : window.root()->findChildren<QWidget*>()) {
         const std::string name = c->objectName().toStdString();
@@ -77,9 +79,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 struct StartBench {
     StartBench(int comPort, const sim::SimConfig& config) : line(clock, config) {
         std::ofstream(settings) << "[CONNECTION]\nCOM Port = " << comPort << "\nBaudrate = 4\n";
-        SetPopupResponder(&popups);
     }
-    ~StartBench() { SetPopupResponder(nullptr); }
     StartBench(const StartBench&) = delete;
     StartBench& operator=(const StartBench&) = delete;
 
@@ -90,6 +90,8 @@ struct StartBench {
         o.portFactory = line.portFactory();
         return o;
     }
+    // A program of the bench: its pop-ups answered from the script.
+    void take(app::Program& program) { program.popups.setResponder(&popups); }
 
     QTemporaryDir dir;
     const std::string settings = dir.filePath("MX-Reruz.ini").toStdString();
@@ -112,14 +114,15 @@ class ProgramStart : public ::testing::TestWithParam<Case> {
         Started s;
         {
             app::Program program(bench.options());
+            bench.take(program);
             program.trace.watch(program.session.channel, bench.clock,
-                                [&s](const protocol::TrafficEntry& e) {
+                                [&s, &program](const protocol::TrafficEntry& e) {
                                     if (e.kind == protocol::Traffic::FrameOut)
-                                        s.panelsAtFrame.push_back(MainWindow() != nullptr);
+                                        s.panelsAtFrame.push_back(MainWindow(program) != nullptr);
                                 });
             how(program);
-            s.controls = EveryControl();
-            program.views.DiscardPanels();
+            s.controls = EveryControl(program);
+            program.DiscardPanels();
         }
         for (const auto& m : bench.popups.messages) s.messages.push_back(m.title + ": " + m.text);
         s.written = bench.line.written();
@@ -132,7 +135,7 @@ TEST_P(ProgramStart, ShowsAndSendsWhatTheStartStepByStepDoes) {
         ASSERT_EQ(p.LoadPanels(), 0);
         p.SetDefaults();
         p.Connect();
-        p.views.ShowMainPanel();
+        p.views().ShowMainPanel();
     });
     const Started started = start([](app::Program& p) { ASSERT_EQ(p.Start(), 0); });
 
@@ -159,12 +162,13 @@ TEST(ProgramStartClose, ACloseBeforeThePanelsWaitsForThem) {
     StartBench bench(3, config);
     sim::VirtualEventLoop& clock = bench.clock;
     app::Program program(bench.options());
+    bench.take(program);
     bool asked = false;
     program.trace.watch(program.session.channel, clock, [&](const protocol::TrafficEntry& e) {
         if (e.kind != protocol::Traffic::FrameOut || asked) return;
-        ASSERT_EQ(MainWindow(), nullptr);
+        ASSERT_EQ(MainWindow(program), nullptr);
         asked = true;
-        app::RequestClose();
+        program.requestClose();
     });
 
     ASSERT_EQ(program.Start(), 0);
@@ -173,7 +177,7 @@ TEST(ProgramStartClose, ACloseBeforeThePanelsWaitsForThem) {
     std::ifstream in(bench.settings, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_NE(text.find("COM Port = 3\r\nBAUDRATE = 4\r\n"), std::string::npos) << text;
-    program.views.DiscardPanels();
+    program.DiscardPanels();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,8 +3,6 @@
 #include "app/command_line.h"
 #include "core/live_values.h"
 #include "protocol/connection.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 #include "views/command_buttons.h"
 
 #include <QFileInfo>

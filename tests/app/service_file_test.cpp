@@ -5,9 +5,6 @@
 #include "support/fifo.h"
 #include "support/program_fixture.h"
 
-#include "ui/controls.h"
-#include "ui/ui.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -10,8 +10,6 @@
 #include "core/live_values.h"
 #include "protocol/identification.h"
 #include "protocol/transfer.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -44,12 +42,12 @@ class CloseSignal : public SimSensorTest, public ::testing::WithParamInterface<C
         case Busy::Question: // "File already exist - overwrite ?", a real dialog
             StartSensor();
             std::ofstream(views().paths.recorderFile) << "old series";
-            SetPopupResponder(nullptr);
+            program->popups.setResponder(nullptr);
             return "CBTNStartRecord";
         case Busy::FileDialog: // the parameter file to load, a real dialog
             StartSensor();
             protocol::SetMemoryTarget(session(), core::TARGET_FILE);
-            SetPopupResponder(nullptr);
+            program->popups.setResponder(nullptr);
             return "BTNGet";
         case Busy::Run:
             StartSensor();
@@ -76,7 +74,7 @@ class CloseSignal : public SimSensorTest, public ::testing::WithParamInterface<C
 };
 
 TEST_P(CloseSignal, EndsTheProgramWithinASecond) {
-    app::InstallCloseSignals();
+    app::InstallCloseSignals(*program);
     const char* button = Prepare(GetParam().busy);
     ShowPanel("MainPanel");
 

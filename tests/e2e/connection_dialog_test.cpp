@@ -3,8 +3,6 @@
 
 #include "core/ini.h"
 #include "protocol/connection.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 #include "views/connection_dialog.h"
 
 #include <QTcpServer>

@@ -3,8 +3,6 @@
 #include "support/sim_sensor.h"
 
 #include "protocol/identification.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 #include "views/graph_export.h"
 
 #include <QFile>

@@ -10,8 +10,6 @@
 #include "protocol/identification.h"
 #include "sim/pty_server.h"
 #include "sim/sensor_model.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 
 #include <QDir>
 #include <QProcess>

@@ -6,9 +6,7 @@
 #include "core/sensor_identity.h"
 #include "protocol/connection.h"
 #include "protocol/identification.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 
 namespace {
 

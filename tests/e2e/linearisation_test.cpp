@@ -11,9 +11,7 @@
 #include "protocol/connection.h"
 #include "protocol/identification.h"
 #include "protocol/table_write.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 
 #include <QTemporaryDir>
 

@@ -8,9 +8,7 @@
 #include "protocol/acquisition.h"
 #include "protocol/connection.h"
 #include "protocol/identification.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 
 #include <QMouseEvent>
 #include <QTest>

@@ -12,8 +12,6 @@
 #include "protocol/connection.h"
 #include "protocol/identification.h"
 #include "sim/pty_server.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 #include "views/connection_dialog.h"
 
 #include <QDeadlineTimer>

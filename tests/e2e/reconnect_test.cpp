@@ -6,8 +6,6 @@
 #include "protocol/identification.h"
 #include "sim/pty_server.h"
 #include "sim/sensor_model.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 
 #include <QTest>
 

@@ -5,8 +5,6 @@
 #include "core/parameter_sets.h"
 #include "protocol/identification.h"
 #include "protocol/recording.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 #include "views/recorder_page.h"
 
 #include <QTest>

@@ -9,9 +9,7 @@
 #include "protocol/connection.h"
 #include "protocol/identification.h"
 #include "protocol/transfer.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 
 #include <QTest>
 

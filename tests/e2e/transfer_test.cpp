@@ -8,8 +8,6 @@
 #include "protocol/connection.h"
 #include "protocol/identification.h"
 #include "protocol/transfer.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 #include "views/command_buttons.h"
 
 #include <QTest>

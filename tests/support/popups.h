@@ -2,7 +2,7 @@
 // dialog, and remembers what was asked.
 #pragma once
 
-#include "ui/ui.h"
+#include "ui/popups.h"
 
 #include <deque>
 #include <string>

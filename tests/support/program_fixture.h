@@ -11,7 +11,6 @@
 
 #include "app/program.h"
 #include "protocol/connection.h"
-#include "ui/ui.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,7 +20,9 @@
 
 class ProgramTest : public ::testing::Test, public Widgets {
   public:
-    QWidget* root() const override { return kvor::ui::PanelWidget(kvor::ui::PANEL); }
+    QWidget* root() const override {
+        return program && program->hasViews() ? &program->views().window() : nullptr;
+    }
 
   protected:
     void SetUp() override {
@@ -30,8 +31,8 @@ class ProgramTest : public ::testing::Test, public Widgets {
         o.settingsFile = path("MX-Reruz.ini");
         o.ports.insert(o.ports.begin(), {1, path("no-such-port")}); // never a real port
         program = std::make_unique<kvor::app::Program>(std::move(o));
-        views().paths.recorderFile = path("RECORD.DAT");
-        kvor::ui::SetPopupResponder(&popups);
+        program->paths.recorderFile = path("RECORD.DAT");
+        program->popups.setResponder(&popups);
         ASSERT_EQ(program->LoadPanels(), 0);
     }
     void TearDown() override { program.reset(); }
@@ -53,7 +54,7 @@ class ProgramTest : public ::testing::Test, public Widgets {
 
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
     kvor::protocol::Session& session() { return program->session; }
-    kvor::views::Views& views() { return program->views; }
+    kvor::views::Views& views() { return program->views(); }
     kvor::link::SerialLink& link() { return program->link; }
     kvor::link::EventLoop& loop() { return program->loop; }
 

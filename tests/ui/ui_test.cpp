@@ -1,10 +1,12 @@
-// The UI adapter: how it turns what the user does with a control into events
-// for the control's handler, and what it keeps of the program's values.
-#include "ui/controls.h"
+// What the ui layer makes of what a user does to a control (ControlEvents),
+// what it keeps of the values the program puts into widgets, the file
+// dialog's choice, and the graph widget.
+#include "ui/cached_button.h"
+#include "ui/control_events.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
+#include "ui/popups.h"
+#include "ui/widget_values.h"
 
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
@@ -12,55 +14,52 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <utility>
+#include <string>
 #include <vector>
 
 namespace {
 
 using namespace kvor::ui;
 
-// "Event" recorded when the right-click hook runs.
-constexpr int kRightClickHook = -1;
-
-std::vector<std::pair<int, int>> seen; // (control, event)
-
-int Record(int, int control, int event) {
-    seen.push_back({control, event});
-    return 0;
-}
-
-// The six panels loaded (offscreen) as the program loads them, the main panel
-// and the Para1 page displayed, and a recording handler on a few controls.
-class UiAdapter : public ::testing::Test {
+// A window with a plain button, a checkable one and a field, shown, and what
+// their events say, in order.
+class Events : public ::testing::Test {
   protected:
     void SetUp() override {
-        UiReset();
-        ASSERT_TRUE(LoadPanels());
-        seen.clear();
-        for (int c : {MAIN_BTNRun, MAIN_TOGGBTN_Para2, MAIN_RBTEeprom})
-            SetCtrlHandler(PANEL, c, Record);
-        for (int c : {PARA1_DROPpolarity, PARA1_NEDITToleranceUP}) SetCtrlHandler(PARA1, c, Record);
-        DisplayPanel(PANEL);
-        DisplayPanel(PARA1);
+        window.resize(300, 200);
+        plain.setGeometry(10, 10, 80, 30);
+        toggle.setGeometry(100, 10, 80, 30);
+        toggle.setCheckable(true);
+        field.setGeometry(10, 60, 80, 30);
+        window.show();
+        listen(&plain, "plain ");
+        listen(&toggle, "toggle ");
+        listen(&field, "field ");
     }
-    void TearDown() override { UiReset(); }
+    void listen(QWidget* w, const std::string& name) {
+        ControlEvents* e = ControlEvents::of(w);
+        const auto note = [this, name](const char* what) {
+            return [this, name, what] { seen.push_back(name + what); };
+        };
+        QObject::connect(e, &ControlEvents::leftPressed, note("left press"));
+        QObject::connect(e, &ControlEvents::committed, note("commit"));
+        QObject::connect(e, &ControlEvents::rightClicked, note("right click"));
+        QObject::connect(e, &ControlEvents::rightDoubleClicked, note("right double click"));
+        QObject::connect(e, &ControlEvents::keyPressed, note("key"));
+    }
 
-    static bool LoadPanels() {
-        if (LoadPanel(0, PANEL) != PANEL) return false;
-        for (PanelId page : {PARA1, PARA2, RECORDER, CALIB, POPUP})
-            if (LoadPanel(PANEL, page) != page) return false;
-        return true;
-    }
-    std::vector<int> events() {
-        std::vector<int> e;
-        for (auto [c, ev] : seen) e.push_back(ev);
-        return e;
-    }
+    QWidget window;
+    QPushButton plain{&window};
+    QPushButton toggle{&window};
+    QSpinBox field{&window};
+    std::vector<std::string> seen;
 };
 
 // How the user works a button: with the mouse, with the Space key, or
@@ -82,180 +81,150 @@ void Work(QWidget* w, Use use) {
     }
 }
 
-TEST_F(UiAdapter, OnlyTheMouseMakesALeftPress) {
+TEST_F(Events, OnlyTheMouseMakesALeftPress) {
     struct Case {
-        int control;
+        QAbstractButton* button;
         Use use;
-        std::vector<int> events;
+        std::vector<std::string> events;
     };
     const Case cases[] = {
-        {MAIN_BTNRun, Use::Mouse, {EVENT_LEFT_CLICK, EVENT_COMMIT}},
-        {MAIN_BTNRun, Use::Space, {EVENT_KEYPRESS, EVENT_COMMIT}},
-        {MAIN_BTNRun, Use::Press, {EVENT_COMMIT}},
-        {MAIN_TOGGBTN_Para2, Use::Mouse, {EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}},
-        {MAIN_TOGGBTN_Para2, Use::Space, {EVENT_KEYPRESS, EVENT_VAL_CHANGED, EVENT_COMMIT}},
-        {MAIN_TOGGBTN_Para2, Use::Toggle, {EVENT_VAL_CHANGED, EVENT_COMMIT}},
-        {MAIN_RBTEeprom, Use::Toggle, {EVENT_VAL_CHANGED, EVENT_COMMIT}},
+        {&plain, Use::Mouse, {"plain left press", "plain commit"}},
+        {&plain, Use::Space, {"plain key", "plain commit"}},
+        {&plain, Use::Press, {"plain commit"}},
+        {&toggle, Use::Mouse, {"toggle left press", "toggle commit"}},
+        {&toggle, Use::Space, {"toggle key", "toggle commit"}},
+        {&toggle, Use::Toggle, {"toggle commit"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "control " << c.control << ", use " << int(c.use));
-        SetCtrlVal(PANEL, c.control, 0);
+        SCOPED_TRACE(testing::Message() << c.events.front() << ", use " << int(c.use));
+        setChecked(c.button, false);
         seen.clear();
-        Work(CtrlWidget(PANEL, c.control), c.use);
-        EXPECT_EQ(events(), c.events);
-        if (c.control != MAIN_BTNRun) {
-            EXPECT_EQ(GetCtrlInt(PANEL, c.control), 1);
+        Work(c.button, c.use);
+        EXPECT_EQ(seen, c.events);
+        if (c.button == &toggle) {
+            EXPECT_TRUE(toggle.isChecked());
         }
     }
 }
 
-TEST_F(UiAdapter, RightClicksAndKeysReachTheHandler) {
-    QWidget* w = CtrlWidget(PARA1, PARA1_NEDITToleranceUP);
-    QTest::mouseClick(w, Qt::RightButton);
-    QTest::mouseDClick(w, Qt::RightButton);
-    EXPECT_EQ(seen.front(), (std::pair<int, int>{PARA1_NEDITToleranceUP, EVENT_RIGHT_CLICK}));
-    EXPECT_EQ(seen.back().second, EVENT_RIGHT_DOUBLE_CLICK);
+TEST_F(Events, RightClicksAndKeysAreToldApartAndOpenNoMenu) {
+    QTest::mouseClick(&field, Qt::RightButton);
+    QTest::mouseDClick(&field, Qt::RightButton);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "field right click");
+    EXPECT_EQ(seen.back(), "field right double click");
     seen.clear();
-    QTest::keyClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::Key_A);
-    EXPECT_EQ(events(), (std::vector<int>{EVENT_KEYPRESS}));
-}
-
-TEST_F(UiAdapter, ASecondHandlerReplacesTheFirst) {
-    std::vector<int> committed;
-    SetCtrlHandler(PANEL, MAIN_BTNRun, [&committed](int panel, int control, int event) {
-        if (event == EVENT_COMMIT) committed.push_back(panel * 100 + control);
-        return 0;
-    });
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
-    EXPECT_EQ(committed, (std::vector<int>{PANEL * 100 + MAIN_BTNRun}));
-    EXPECT_TRUE(seen.empty()) << "the new handler replaced the old one";
-}
-
-TEST_F(UiAdapter, RightClickHookRunsBeforeTheHandler) {
-    SetRightClickHook([](int, int control) { seen.push_back({control, kRightClickHook}); });
-    QTest::mouseClick(CtrlWidget(PARA1, PARA1_NEDITToleranceUP), Qt::RightButton);
-    EXPECT_EQ(seen,
-              (std::vector<std::pair<int, int>>{{PARA1_NEDITToleranceUP, kRightClickHook},
-                                                {PARA1_NEDITToleranceUP, EVENT_RIGHT_CLICK}}));
-}
-
-TEST_F(UiAdapter, ResetForgetsHandlersAndTheRightClickHook) {
-    SetRightClickHook([](int, int control) { seen.push_back({control, kRightClickHook}); });
-    UiReset();
-    ASSERT_TRUE(LoadPanels());
-    DisplayPanel(PANEL);
-    DisplayPanel(PARA1);
-    QTest::mouseClick(CtrlWidget(PANEL, MAIN_BTNRun), Qt::LeftButton);
-    QTest::mouseClick(CtrlWidget(PARA1, PARA1_NEDITToleranceUP), Qt::RightButton);
-    EXPECT_EQ(CallCtrlCallback(PANEL, MAIN_RBTEeprom, EVENT_COMMIT), 0);
-    EXPECT_TRUE(seen.empty());
-}
-
-TEST_F(UiAdapter, ValuesSetByTheProgramRaiseNoEvents) {
-    SetCtrlVal(PARA1, PARA1_NEDITToleranceUP, 77);
-    SetCtrlVal(PARA1, PARA1_DROPpolarity, 1);
-    SetCtrlVal(PANEL, MAIN_RBTEeprom, 1);
-    EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(GetCtrlInt(PARA1, PARA1_NEDITToleranceUP), 77);
-}
-
-TEST_F(UiAdapter, UserEditsOfInputsAreValueChangesAndCommits) {
-    auto* spin = qobject_cast<QSpinBox*>(CtrlWidget(PARA1, PARA1_NEDITToleranceUP));
-    spin->setValue(spin->value() + 1); // as an arrow click does
-    EXPECT_EQ(events(), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    QTest::keyClick(&plain, Qt::Key_A);
+    EXPECT_EQ(seen, std::vector<std::string>{"plain key"});
+    // A left press beside the button, released there, is no press of it.
     seen.clear();
-    auto* combo = qobject_cast<QComboBox*>(CtrlWidget(PARA1, PARA1_DROPpolarity));
-    combo->activated(0);
-    EXPECT_EQ(events(), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    QTest::mousePress(&plain, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::mouseRelease(&plain, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::keyClick(&plain, Qt::Key_Space);
+    EXPECT_EQ(seen, (std::vector<std::string>{"plain key", "plain commit"}));
 }
 
-TEST_F(UiAdapter, ReadOutsFollowEveryChangeOfValue) {
+TEST_F(Events, OneWatcherPerControl) {
+    EXPECT_EQ(ControlEvents::of(&plain), ControlEvents::of(&plain));
+    QTest::mouseClick(&plain, Qt::LeftButton);
+    EXPECT_EQ(seen, (std::vector<std::string>{"plain left press", "plain commit"}));
+}
+
+TEST(WidgetValues, ValuesSetByTheProgramRaiseNoSignals) {
+    QSpinBox spin;
+    QComboBox combo;
+    combo.addItems({"a", "b"});
+    QPushButton button;
+    button.setCheckable(true);
+    int signals_ = 0;
+    QObject::connect(&spin, &QSpinBox::valueChanged, [&] { ++signals_; });
+    QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { ++signals_; });
+    QObject::connect(&button, &QPushButton::toggled, [&] { ++signals_; });
+    setValue(&spin, 77);
+    setCurrentValue(&combo, 1);
+    setChecked(&button, true);
+    EXPECT_EQ(signals_, 0);
+    EXPECT_EQ(spin.value(), 77);
+    EXPECT_EQ(currentValue(&combo), 1);
+    EXPECT_TRUE(button.isChecked());
+}
+
+TEST(WidgetValues, ReadOutsFollowEveryChangeOfValue) {
     // Read-outs skip a repaint when their text stays; each new value shows.
     const double values[] = {0.05, 0.05, 0.06, 0.0549, 0.05, 1e9, -1e9, 0};
-    auto* readOut = qobject_cast<QDoubleSpinBox*>(CtrlWidget(PANEL, MAIN_NUMTolUpMm));
-    ASSERT_TRUE(readOut && readOut->isReadOnly());
+    QDoubleSpinBox readOut;
+    readOut.setReadOnly(true);
+    readOut.setDecimals(2);
+    readOut.setRange(-1000, 1000);
     for (double v : values) {
         SCOPED_TRACE(v);
-        SetCtrlVal(PANEL, MAIN_NUMTolUpMm, v);
-        EXPECT_EQ(readOut->cleanText(),
-                  readOut->textFromValue(qBound(readOut->minimum(), v, readOut->maximum())));
+        setValue(&readOut, v);
+        EXPECT_EQ(readOut.cleanText(),
+                  readOut.textFromValue(qBound(readOut.minimum(), v, readOut.maximum())));
     }
 }
 
-TEST_F(UiAdapter, AButtonOverAGraphShowsItsStateAfterEveryChange) {
+TEST(WidgetValues, DropDownKeepsAValueItDoesNotList) {
+    QComboBox average;
+    average.addItems({"1", "2", "4"});
+    for (int i = 0; i < 3; ++i) setItemValue(&average, i, 1 << i);
+    setCurrentValue(&average, 3);
+    EXPECT_EQ(currentValue(&average), 3);
+    setCurrentValue(&average, 2);
+    EXPECT_EQ(currentValue(&average), 2);
+    EXPECT_EQ(average.currentText(), "2");
+}
+
+TEST(WidgetValues, HidingAControlHidesItsCaption) {
+    QWidget form;
+    auto* field = new QSpinBox(&form);
+    field->setObjectName("NUMMax");
+    auto* buddy = new QLabel("Max", &form);
+    buddy->setBuddy(field);
+    auto* caption = new QLabel("Max value", &form);
+    caption->setProperty("captionFor", "NUMMax");
+    auto* other = new QLabel("Other", &form);
+    form.show();
+    setShown(field, false);
+    EXPECT_TRUE(field->isHidden());
+    EXPECT_TRUE(buddy->isHidden());
+    EXPECT_TRUE(caption->isHidden());
+    EXPECT_FALSE(other->isHidden());
+    setShown(field, true);
+    EXPECT_FALSE(caption->isHidden());
+}
+
+TEST(WidgetValues, ColoursGoOverTheFormsStyleAndKeepIt) {
+    QLineEdit box;
+    box.setStyleSheet("QLineEdit { border: 1px solid black; }");
+    setBackground(&box, 0xFF0000);
+    setTextColour(&box, 0x0000FF);
+    setBold(&box, true);
+    const QString style = box.styleSheet();
+    EXPECT_TRUE(style.startsWith("QLineEdit { border: 1px solid black; }")) << style.toStdString();
+    EXPECT_TRUE(style.contains("background-color: #ff0000;")) << style.toStdString();
+    EXPECT_TRUE(style.contains("color: #0000ff;"));
+    EXPECT_TRUE(style.contains("font-weight: bold;"));
+    setBackground(&box, 0x008000);
+    EXPECT_EQ(box.styleSheet().count("background-color"), 1);
+}
+
+TEST(WidgetValues, AButtonOverAGraphShowsItsStateAfterEveryChange) {
     // The zoom button keeps its last picture; a toggle must still show.
-    auto* zoom = qobject_cast<QAbstractButton*>(CtrlWidget(PANEL, MAIN_TOGGButtonZoom));
-    ASSERT_TRUE(zoom);
-    zoom->show();
-    SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 0);
-    const QImage off = zoom->grab().toImage();
-    SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 1);
-    const QImage on = zoom->grab().toImage();
+    CachedButton zoom;
+    zoom.setText("ZOOM");
+    zoom.setCheckable(true);
+    zoom.resize(80, 30);
+    zoom.show();
+    setChecked(&zoom, false);
+    const QImage off = zoom.grab().toImage();
+    setChecked(&zoom, true);
+    const QImage on = zoom.grab().toImage();
     EXPECT_NE(on, off);
-    SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 0);
-    EXPECT_EQ(zoom->grab().toImage(), off);
-    SetCtrlVal(PANEL, MAIN_TOGGButtonZoom, 1);
-    EXPECT_EQ(zoom->grab().toImage(), on);
-}
-
-TEST_F(UiAdapter, TheMainPanelGivesItsGrowthToTheGraphs) {
-    QWidget* panel = PanelWidget(PANEL);
-    auto rect = [](int panel, int control) { return CtrlWidget(panel, control)->geometry(); };
-    const QSize drawn = panel->size();
-    EXPECT_EQ(panel->minimumSize(), drawn) << "never below the drawn size";
-    EXPECT_LE(drawn.height(), 700) << "fits a 1366 x 768 screen with title bar and desktop panel";
-    const QRect roll = rect(PANEL, MAIN_GRAPHRaw), bar = rect(PANEL, MAIN_GRAPHBar);
-    const QRect status = rect(PANEL, MAIN_StatusLine), value = rect(PANEL, MAIN_NUMValue);
-    const QRect run = rect(PANEL, MAIN_BTNRun), zoom = rect(PANEL, MAIN_TOGGButtonZoom);
-    const QRect page = PanelWidget(PARA1)->geometry();
-
-    const int dx = 640, dy = 384;
-    panel->resize(drawn + QSize(dx, dy));
-    EXPECT_EQ(rect(PANEL, MAIN_GRAPHRaw), roll.adjusted(0, 0, dx, dy));
-    EXPECT_EQ(rect(PANEL, MAIN_GRAPHBar), bar.adjusted(0, dy, dx, dy));
-    EXPECT_EQ(rect(PANEL, MAIN_StatusLine), status.adjusted(0, dy, dx, dy));
-    EXPECT_EQ(rect(PANEL, MAIN_NUMValue), value.translated(dx, dy)) << "moves with its group";
-    EXPECT_EQ(rect(PANEL, MAIN_BTNRun), run.translated(0, dy));
-    EXPECT_EQ(rect(PANEL, MAIN_TOGGButtonZoom), zoom) << "stays on the graph's corner";
-    EXPECT_EQ(PanelWidget(PARA1)->geometry(), page.adjusted(0, 0, 0, dy));
-
-    panel->resize(drawn);
-    EXPECT_EQ(rect(PANEL, MAIN_GRAPHRaw), roll) << "back to the drawn layout";
-    EXPECT_EQ(PanelWidget(PARA1)->geometry(), page);
-}
-
-TEST_F(UiAdapter, DropDownKeepsAValueItDoesNotList) {
-    SetCtrlVal(PARA1, PARA1_DROPaverage, 3);
-    EXPECT_EQ(GetCtrlInt(PARA1, PARA1_DROPaverage), 3);
-    SetCtrlVal(PARA1, PARA1_DROPaverage, 2);
-    EXPECT_EQ(GetCtrlInt(PARA1, PARA1_DROPaverage), 2);
-}
-
-TEST_F(UiAdapter, HidingAControlHidesItsCaption) {
-    SetCtrlVisible(PANEL, MAIN_NUMMax, false);
-    const auto labels = PanelWidget(PANEL)->findChildren<QLabel*>();
-    int captions = 0;
-    for (QLabel* l : labels)
-        if (l->buddy() == CtrlWidget(PANEL, MAIN_NUMMax) ||
-            l->property("captionFor").toString() == "NUMMax") {
-            ++captions;
-            EXPECT_TRUE(l->isHidden());
-        }
-    EXPECT_GT(captions, 0);
-}
-
-TEST_F(UiAdapter, AddressAndTcpPortTakeTheirLengthAtMost) {
-    DisplayPanel(POPUP);
-    const std::pair<int, int> fields[] = {{POPUP_EDITIpAdress, 255}, {POPUP_TEXTtcpport, 31}};
-    const QString typed(300, QChar('7'));
-    for (auto [control, most] : fields) {
-        SCOPED_TRACE(control);
-        SetCtrlVal(POPUP, control, "");
-        QTest::keyClicks(CtrlWidget(POPUP, control), typed);
-        EXPECT_EQ(GetCtrlString(POPUP, control).size(), size_t(most)) << "typed";
-        SetCtrlVal(POPUP, control, typed.toStdString());
-        EXPECT_EQ(GetCtrlString(POPUP, control).size(), size_t(most)) << "set by the program";
-    }
+    setChecked(&zoom, false);
+    EXPECT_EQ(zoom.grab().toImage(), off);
+    setChecked(&zoom, true);
+    EXPECT_EQ(zoom.grab().toImage(), on);
 }
 
 // The file a name chosen in the file dialog stands for, in a folder holding
@@ -324,30 +293,29 @@ TEST(FileDialog, FilterListTakesTheSelectedFiltersExtension) {
     }
 }
 
-TEST_F(UiAdapter, GraphPlotsRectanglesAndCursors) {
-    GraphWidget* g = Graph(PANEL, MAIN_GRAPHBar);
-    ASSERT_NE(g, nullptr);
-    g->deleteAllPlots();
-    g->plotRectangle(10, 0.25, 20, 1.0, Qt::red, Qt::red);
+TEST(Graph, PlotsRectanglesAndCursors) {
+    GraphWidget g;
+    g.deleteAllPlots();
+    g.plotRectangle(10, 0.25, 20, 1.0, Qt::red, Qt::red);
     const double x[] = {1, 2, 3}, y[] = {4, 5, 6};
-    g->plotXY(x, y, 3, Qt::blue, GraphWidget::Solid, 2);
-    g->setCursorPosition(2, 300, 0.75);
-    EXPECT_EQ(g->plotCount(), 2);
-    g->deleteAllPlots();
-    EXPECT_EQ(g->plotCount(), 0);
+    g.plotXY(x, y, 3, Qt::blue, GraphWidget::Solid, 2);
+    g.setCursorPosition(2, 300, 0.75);
+    EXPECT_EQ(g.plotCount(), 2);
+    g.deleteAllPlots();
+    EXPECT_EQ(g.plotCount(), 0);
     double cx, cy;
-    EXPECT_TRUE(g->cursorPosition(2, &cx, &cy)) << "cursors stay";
+    EXPECT_TRUE(g.cursorPosition(2, &cx, &cy)) << "cursors stay";
     EXPECT_EQ(cx, 300);
-    EXPECT_FALSE(g->cursorPosition(5, &cx, &cy));
+    EXPECT_FALSE(g.cursorPosition(5, &cx, &cy));
 }
 
-TEST_F(UiAdapter, StripChartKeepsTheLastScreenfulNewestFirstWhenReversed) {
-    GraphWidget* g = Graph(PANEL, MAIN_GRAPHRaw);
-    g->setStripChart(2, 3);
+TEST(Graph, StripChartKeepsTheLastScreenfulNewestFirstWhenReversed) {
+    GraphWidget g;
+    g.setStripChart(2, 3);
     const double block[] = {1, 10, 2, 20, 3, 30, 4, 40}; // four samples of two traces
-    g->plotStrip(block, 4);
-    EXPECT_EQ(g->stripTrace(1), (QVector<double>{2, 3, 4}));
-    EXPECT_EQ(g->stripTrace(2), (QVector<double>{20, 30, 40}));
+    g.plotStrip(block, 4);
+    EXPECT_EQ(g.stripTrace(1), (QVector<double>{2, 3, 4}));
+    EXPECT_EQ(g.stripTrace(2), (QVector<double>{20, 30, 40}));
 }
 
 // A graph changed while hidden draws nothing then, and shows the change as

@@ -3,9 +3,7 @@
 // through their accessible actions as they do with the mouse.
 #include "support/program_fixture.h"
 
-#include "ui/controls.h"
 #include "ui/lamp_widget.h"
-#include "ui/ui.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>

@@ -8,7 +8,6 @@
 #include "core/frames.h"
 #include "core/live_values.h"
 #include "protocol/identification.h"
-#include "ui/ui.h"
 
 #include <fstream>
 #include <functional>

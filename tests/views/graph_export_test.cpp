@@ -5,9 +5,7 @@
 
 #include "core/live_values.h"
 #include "core/parameter_sets.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 #include "views/graph_export.h"
 #include "views/logo.h"
 
@@ -33,7 +31,7 @@ class SaveGraph : public ProgramTest {
     void SetUp() override {
         ProgramTest::SetUp();
         program->SetDefaults();
-        views::PreparePanels(session());
+        views::PreparePanels(views().forms, views().binding, session());
         session().identity.pixelCount = 1024;
         session().identity.evaluationFamily = 1;
         ParameterBlock& p0 = session().params.std0;

@@ -2,9 +2,7 @@
 
 #include "core/live_values.h"
 #include "core/parameter_sets.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 
 namespace {
 
@@ -169,6 +167,11 @@ class Roll : public Display {
         Display::SetUp();
         Put("TOGGButtonZoom", 1);
     }
+    // One measurement frame on the roll graph, drawn.
+    void RollOnce() {
+        views().roll.addSample();
+        views().roll.show();
+    }
     const double* History() { return views().roll.RollHistory().data(); }
     const double* Newest() { return History() + 6 * 99; }
     void YRange(double* lo, double* hi) {
@@ -187,7 +190,7 @@ TEST_P(ZoomWindow, FollowsTheToleranceAndTheValue) {
     params().std0.word[word::UpperTolerance] = GetParam().tolerance;
     params().std0.word[word::LowerTolerance] = GetParam().tolerance;
     live().measValue = GetParam().meas;
-    views().roll.PlotRAWGraphV303();
+    RollOnce();
     double lo, hi;
     YRange(&lo, &hi);
     EXPECT_EQ(lo, GetParam().lo);
@@ -202,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZoomWindow,
 
 TEST_F(Roll, ZoomOffShowsTheWholeLine) {
     Put("TOGGButtonZoom", 0);
-    views().roll.PlotRAWGraphV303();
+    RollOnce();
     double lo, hi;
     YRange(&lo, &hi);
     EXPECT_EQ(lo, 0);
@@ -216,7 +219,7 @@ TEST_F(Roll, SampleHoldsBandTeachValueAndAnalogTraces) {
     params().std0.word[word::AnalogOutMode] = 2;
     live().minValue = 1023;
     live().measValue = 1023;
-    views().roll.PlotRAWGraphV303();
+    RollOnce();
     EXPECT_EQ(Newest()[0], 1023) << "upper band at most pixel count - 1";
     EXPECT_EQ(Newest()[1], 1) << "lower band at least 1";
     EXPECT_EQ(Newest()[2], 1000);
@@ -226,7 +229,7 @@ TEST_F(Roll, SampleHoldsBandTeachValueAndAnalogTraces) {
     EXPECT_EQ(Background("NUMValue"), 0x008000u) << "a value on the limit is inside";
 
     params().std0.word[word::AnalogOutMode] = 7;
-    views().roll.PlotRAWGraphV303();
+    RollOnce();
     EXPECT_EQ(Newest()[5], 1);
     EXPECT_EQ(Newest()[4], 1023);
     EXPECT_EQ(History()[6 * 98 + 3], 1023) << "the previous sample moved one place";
@@ -235,7 +238,7 @@ TEST_F(Roll, SampleHoldsBandTeachValueAndAnalogTraces) {
 TEST_F(Roll, HistoryCarriesOnAndShowsOnTheChart) {
     for (int i = 0; i < 150; ++i) {
         live().measValue = uint16_t(i);
-        views().roll.PlotRAWGraphV303();
+        RollOnce();
     }
     EXPECT_EQ(Newest()[3], 149);
     EXPECT_EQ(History()[3], 50);

@@ -1,7 +1,5 @@
 #include "support/program_fixture.h"
 
-#include "ui/controls.h"
-#include "ui/ui.h"
 #include "views/logo.h"
 
 #include <QApplication>
@@ -32,7 +30,7 @@ class Help : public ProgramTest {
     void SetUp() override {
         ProgramTest::SetUp();
         program->SetDefaults();
-        views::PreparePanels(session());
+        views::PreparePanels(views().forms, views().binding, session());
         ShowPanel("MainPanel");
         ShowPanel("Para1Page");
     }

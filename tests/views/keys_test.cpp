@@ -5,8 +5,6 @@
 
 #include "core/frames.h"
 #include "core/parameter_sets.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 
 #include <QTest>
 

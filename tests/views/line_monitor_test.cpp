@@ -7,8 +7,6 @@
 #include "protocol/acquisition.h"
 #include "protocol/identification.h"
 #include "protocol/teach.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 #include "views/line_monitor.h"
 #include "views/logo.h"
 
@@ -17,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -41,7 +40,7 @@ class LineMonitorTest : public MemorySensorTest {
     void SetUp() override {
         MemorySensorTest::SetUp();
         program->SetDefaults();
-        views::PreparePanels(session());
+        views::PreparePanels(views().forms, views().binding, session());
         ShowPanel("MainPanel");
     }
     views::LineMonitor& monitor() { return views().lineMonitor; }
@@ -352,8 +351,9 @@ TEST_F(LineMonitorTest, RightClickShowsHelpAndOpensNothing) {
 TEST_F(LineMonitorTest, ClosesWithTheMainPanel) {
     OpenMonitor();
     ASSERT_TRUE(monitor().visible());
-    views().DiscardPanels();
-    EXPECT_FALSE(monitor().visible());
+    const QPointer<QWidget> window = monitor().window();
+    program->DiscardPanels();
+    EXPECT_TRUE(!window || !window->isVisible());
 }
 
 } // namespace

@@ -4,9 +4,7 @@
 #include "support/qt_wait.h"
 
 #include "core/parameter_sets.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 
 namespace {
 

@@ -4,9 +4,7 @@
 #include "core/live_values.h"
 #include "protocol/acquisition.h"
 #include "protocol/identification.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 
 namespace {
 

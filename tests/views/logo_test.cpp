@@ -3,9 +3,6 @@
 // the program's bin folder.
 #include "support/program_fixture.h"
 
-#include "ui/controls.h"
-#include "ui/ui.h"
-
 #include <QDir>
 #include <QImage>
 #include <QLabel>

@@ -11,8 +11,6 @@
 #include "core/parameter_sets.h"
 #include "protocol/recording.h"
 #include "protocol/transfer.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 #include "views/command_buttons.h"
 #include "views/settings_file.h"
 

@@ -2,8 +2,6 @@
 #include "support/program_fixture.h"
 
 #include "core/parameter_sets.h"
-#include "ui/controls.h"
-#include "ui/ui.h"
 #include "views/panel_binding.h"
 
 #include <cstring>

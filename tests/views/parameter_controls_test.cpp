@@ -1,9 +1,7 @@
 #include "support/program_fixture.h"
 
 #include "core/parameter_sets.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 #include "views/profile_graphs.h"
 
 #include <QComboBox>
@@ -144,7 +142,7 @@ TEST_F(ParameterControls, EvaluationRangeCorrectionsGoIntoBothBlocks) {
 
 TEST_F(ParameterControls, ThresholdsBringTheirGraphToTheFront) {
     identity().videoFullScale = 1024;
-    views::ShowSharedGraph(views::GRAPH_ROLL);
+    views().profiles.show(views::GRAPH_ROLL);
 
     qobject_cast<QSlider*>(Find("SLIDEVideoThreshold"))->setValue(50);
     EXPECT_EQ(params().lines.videoThreshold, 512);

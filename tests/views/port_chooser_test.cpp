@@ -4,7 +4,6 @@
 #include "support/program_fixture.h"
 
 #include "link/port.h"
-#include "ui/controls.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -64,7 +63,7 @@ TEST_F(PortList, ListsThePortsAndBindsTheChoiceToTheComNumberUntilTheNextStart) 
     const std::string ports = views().paths.portsFile;
     Restart();
     views().paths.portsFile = ports;
-    views().dialog.ports.loadBindings();
+    views().dialog.ports.bindings.load();
     EXPECT_EQ(link().deviceOfComPort(3), kFtdi.byId);
     EXPECT_EQ(link().deviceOfComPort(4), kAcm.device);
     EXPECT_EQ(link().deviceOfComPort(1), path("no-such-port")) << "the command line wins";

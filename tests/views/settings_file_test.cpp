@@ -2,9 +2,7 @@
 
 #include "core/ini.h"
 #include "core/parameter_sets.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 #include "views/settings_file.h"
 
 #include <filesystem>
@@ -22,12 +20,18 @@ class SettingsFile : public ProgramTest {
   protected:
     // The program ends and a new one starts on the same folder: panels
     // loaded, start values not yet set.
-    int Write() { return views::WriteAppVarToIniFile(views().paths.settingsFile, session()); }
+    int Write() {
+        return views::WriteAppVarToIniFile(views().paths.settingsFile, session(),
+                                           views().dialog.settings, views().window());
+    }
     void writeFile(const std::string& text) {
         std::ofstream(views().paths.settingsFile, std::ios::binary) << text;
     }
-    // An address in the dialog's history, as the program puts it there.
-    void AddAddress(const std::string& address) { AddItem("EDITIpAdress", address); }
+    // An address in the history the dialog shows.
+    void AddAddress(const std::string& address) {
+        views().dialog.settings.addresses.push_back(address);
+        views().dialog.showAddresses();
+    }
     std::vector<std::string> addresses() {
         std::vector<std::string> out;
         for (int i = 0; i < Items("EDITIpAdress"); ++i) out.push_back(ItemText("EDITIpAdress", i));
@@ -108,7 +112,8 @@ TEST_F(SettingsFile, WrittenFileHasSectionsKeysAndValueForms) {
     // ...and reads back whole into a new program, the slope as the same 32 bits.
     Restart();
     ASSERT_FALSE(HasFatalFailure());
-    views::ReadAppVarFromIniFile(views().paths.settingsFile, session(), views().binding);
+    views::ReadAppVarFromIniFile(views().paths.settingsFile, session(), views().dialog.settings,
+                                 views().binding);
     EXPECT_EQ(Get32(session().params.std1, word::UmSlope), 3000000000u);
     EXPECT_EQ(int32_t(Get32(session().params.std1, word::UmOffset)), -5);
     EXPECT_EQ(session().params.std0.word[word::Power], 500) << "the page fill corrects it";
@@ -119,7 +124,7 @@ TEST_F(SettingsFile, TwelveAddressesAreTrimmedToTen) {
     for (int i = 1; i < 12; ++i) AddAddress("10.0.0." + std::to_string(i));
     ASSERT_EQ(Items("EDITIpAdress"), 12);
     Write();
-    EXPECT_EQ(Items("EDITIpAdress"), 10);
+    EXPECT_EQ(views().dialog.settings.addresses.size(), 10u);
     std::string last;
     EXPECT_TRUE(written().getString("CONNECTION", "IP History 9", last));
     EXPECT_EQ(last, "10.0.0.9");
@@ -209,7 +214,9 @@ TEST_F(SettingsFile, BadFilesNeverBreakTheStart) {
 
 TEST_F(SettingsFile, FailedWriteIsReported) {
     program->SetDefaults();
-    EXPECT_LT(views::WriteAppVarToIniFile(path("missing-folder/MX-Reruz.ini"), session()), 0);
+    EXPECT_LT(views::WriteAppVarToIniFile(path("missing-folder/MX-Reruz.ini"), session(),
+                                          views().dialog.settings, views().window()),
+              0);
     EXPECT_EQ(Text("StatusLine"), views::kSettingsWriteFailedText);
 }
 

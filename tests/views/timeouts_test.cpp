@@ -9,9 +9,7 @@
 #include "protocol/identification.h"
 #include "protocol/table_write.h"
 #include "protocol/transfer.h"
-#include "ui/controls.h"
 #include "ui/graph_widget.h"
-#include "ui/ui.h"
 #include "views/command_buttons.h"
 
 #include <chrono>
@@ -52,7 +50,7 @@ TEST_P(SilentStep, IdentificationReportsTheStep) {
     SimConfig config;
     config.faults.silentAfter = GetParam().first;
     StartSensor(config);
-    views::DimmButtons(0);
+    views().dimmButtons(false);
     protocol::ConnectSequence(session());
     EXPECT_EQ(Text("StatusLine"), GetParam().second);
     EXPECT_EQ(Text("TEXTstatus"), GetParam().second);
