@@ -23,9 +23,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <termios.h>
 #include <unistd.h>
 
@@ -38,6 +40,21 @@ quint16 FreePort() {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
     return probe.serverPort();
+}
+
+// True when a socket listens on 127.0.0.1:port (the kernel's table).
+bool Listening(quint16 port) {
+    std::ifstream table("/proc/net/tcp");
+    char local[32];
+    std::snprintf(local, sizeof local, "0100007F:%04X", unsigned(port));
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, address, remote, state;
+        fields >> slot >> address >> remote >> state;
+        if (address == local && state == "0A") return true;
+    }
+    return false;
 }
 
 // ser2net with one raw and one RFC 2217 port for the pseudo-terminal.
@@ -63,17 +80,15 @@ class Ser2net {
             error = "ser2net did not start";
             return;
         }
-        // Ready once both ports take a connection.
+        // Ready once both ports listen. A probing connection would make
+        // ser2net open the pseudo-terminal and close it again, and that close
+        // may still be under way when the first command's connection opens it.
         for (quint16 port : {raw, rfc2217}) {
             QDeadlineTimer deadline(15000);
-            bool up = false;
-            while (!up && !deadline.hasExpired() && process_.state() == QProcess::Running) {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, port);
-                up = probe.waitForConnected(500);
-                if (!up) QTest::qWait(50);
-            }
-            if (!up) {
+            while (!Listening(port) && !deadline.hasExpired() &&
+                   process_.state() == QProcess::Running)
+                QTest::qWait(20);
+            if (!Listening(port)) {
                 error = "ser2net does not serve port " + std::to_string(port) + ": " +
                         process_.readAll().toStdString();
                 return;
