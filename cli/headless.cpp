@@ -195,7 +195,7 @@ class Command {
     // abandoned (no further frame goes out), the loops stop.
     void interrupt(int signal) {
         if (!signal_) signal_ = signal;
-        session_.runState = RUN_STOPPED;
+        session_.requestStop();
         loop_.quit(128 + signal);
     }
 
@@ -492,7 +492,7 @@ class Command {
         fs::remove(file.temporary, ec);
         screen_.recordSamples = inv_.samples;
         protocol::Record(session_, {0, inv_.increment, inv_.samples, file.temporary.string()});
-        if (session_.runState != RUN_COMPLETED) {
+        if (session_.runState() != RUN_COMPLETED) {
             fs::remove(file.temporary, ec);
             if (session_.statusText == protocol::kRecorderFileErrorText)
                 return {kFile, "cannot write " + inv_.output};

@@ -117,12 +117,12 @@ void Step(FuzzInput& in, FuzzLine& f) {
     case 2: ReadVideoBlock(s, 64 * (in.byte() % 4)); break;
     case 3:
         PushVIDEO(s);
-        Require(s.runState == RUN_STOPPED && (!f.link.isOpen() || f.link.receiveNotificationOn()),
+        Require(s.runState() == RUN_STOPPED && (!f.link.isOpen() || f.link.receiveNotificationOn()),
                 "VIDEO ends stopped with notification on");
         break;
     case 4:
         PushRUN(s);
-        Require(s.runState == RUN_STOPPED, "RUN ends stopped");
+        Require(s.runState() == RUN_STOPPED, "RUN ends stopped");
         break;
     }
 }

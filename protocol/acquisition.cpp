@@ -41,7 +41,7 @@ Outcome AwaitMeasurement(Session& s, uint64_t number) {
     const Outcome out = s.channel.waitFor(MeasurementRequest(), number);
     if (!out.replied && !out.interrupted) {
         s.status(s.lineFailure("Timeout RS232-Line!"));
-        s.runState = RUN_STOPPED;
+        s.setRunState(RUN_STOPPED);
     }
     return out;
 }
@@ -54,14 +54,14 @@ int RequestMeasurement(Session& s) {
 }
 
 void PushSTOP(Session& s) {
-    s.runState = RUN_STOPPED;
+    s.setRunState(RUN_STOPPED);
     s.screen().acquisitionStopped();
 }
 
 void PushRUN(Session& s) {
     s.screen().runStarted();
     SetMemoryTarget(s, TARGET_RAM);
-    s.runState = RUN_RUNNING;
+    s.setRunState(RUN_RUNNING);
     Channel& ch = s.channel;
     ch.replyKind = REPLY_NONE;
     // The first request carries the payload as it stands.
@@ -71,7 +71,7 @@ void PushRUN(Session& s) {
     for (;;) {
         // Asleep until the reply (or STOP) comes, or just past the time-out.
         s.loop.waitForEvents(t0 + ch.replyTimeout + 0.001);
-        if (s.runState != RUN_RUNNING) break;
+        if (s.runState() != RUN_RUNNING) break;
         // Only the reply to the loop's own request is a measurement: a
         // nested exchange consumed its own.
         const bool arrived = ch.frameReady == 1 && ch.replyKind == REPLY_MEASUREMENT;
@@ -92,7 +92,7 @@ void PushRUN(Session& s) {
         if (arrived) s.screen().drawMeasurement();
         if (s.loop.timer() - t0 > ch.replyTimeout || s.link.lost()) {
             s.status(s.lineFailure("Timeout RS232-Line!"));
-            s.runState = RUN_STOPPED;
+            s.setRunState(RUN_STOPPED);
             break;
         }
     }
@@ -145,16 +145,16 @@ bool ReadVideoProfile(Session& s) {
 
 void PushVIDEO(Session& s) {
     s.screen().videoStarted();
-    s.runState = RUN_RUNNING;
+    s.setRunState(RUN_RUNNING);
     SendMeasurementRequest(s);
     uint64_t mine = s.channel.lastRequest();
-    while (s.runState == RUN_RUNNING) {
+    while (s.runState() == RUN_RUNNING) {
         const Outcome out = AwaitMeasurement(s, mine);
         if (out.interrupted) {
             // A nested exchange took the line and consumed its own reply;
             // the loop asks for its measurement again, with PARA0 as RUN's
             // requests carry it (the payload holds that exchange's words).
-            if (s.runState == RUN_RUNNING) {
+            if (s.runState() == RUN_RUNNING) {
                 s.ParaToFrame(0);
                 SendMeasurementRequest(s);
                 mine = s.channel.lastRequest();
@@ -167,7 +167,7 @@ void PushVIDEO(Session& s) {
             // What is pending (STOP among it) comes first; then the next
             // request goes out before the profile is drawn.
             s.loop.waitForEvents(s.loop.timer());
-            if (s.runState == RUN_RUNNING) {
+            if (s.runState() == RUN_RUNNING) {
                 SendMeasurementRequest(s);
                 mine = s.channel.lastRequest();
             }

@@ -43,10 +43,10 @@ bool RequestSample(Session& s) {
         const Outcome out = s.channel.exchange({CMD_RECORDER, 0, Expect::AnyFrame});
         if (out.replied) return true;
         if (!out.interrupted) break;
-        if (s.runState != RUN_RUNNING) return false;
+        if (s.runState() != RUN_RUNNING) return false;
     }
     s.status(s.lineFailure("Timeout RS232-Line!"));
-    s.runState = RUN_TIMEOUT;
+    s.setRunState(RUN_TIMEOUT);
     return false;
 }
 
@@ -67,13 +67,13 @@ void Report(Session& s, bool fileOk) {
     Screen& screen = s.screen();
     if (!fileOk) {
         // The series is over: nothing may re-arm a loop that is not there.
-        s.runState = RUN_STOPPED;
+        s.setRunState(RUN_STOPPED);
         screen.recorderBox("DATA-REC. ERROR - FILE!");
         screen.recorderBoxStyle({kRed, kBlack, 1});
         s.status(kRecorderFileErrorText);
         return;
     }
-    switch (s.runState) {
+    switch (s.runState()) {
     case RUN_COMPLETED:
         screen.recorderBox("DATA-RECORDER COMPLETED!");
         screen.recorderBoxStyle({kLightGrey, kBlue, 0});
@@ -135,11 +135,11 @@ void Record(Session& s, const RecordingSetup& setup) {
     // until the series is back on its schedule.
     int step = 0;
     double due = t0 + increment;
-    s.runState = RUN_RUNNING;
+    s.setRunState(RUN_RUNNING);
     s.channel.frameReady = 0;
     s.channel.replyKind = REPLY_NONE;
     int count = 0;
-    while (s.runState == RUN_RUNNING && file.ok()) {
+    while (s.runState() == RUN_RUNNING && file.ok()) {
         if (s.loop.timer() >= due) {
             if (const char* text = StepText(setup.mode)) screen.recorderBox(text);
             if (setup.mode == 0) RequestSample(s);
@@ -150,13 +150,13 @@ void Record(Session& s, const RecordingSetup& setup) {
         const double elapsed = s.loop.timer() - t0;
         screen.recordDuration((long long)elapsed);
         if (count >= samples || count >= kMaxRecorderSamples) {
-            s.runState = RUN_COMPLETED;
+            s.setRunState(RUN_COMPLETED);
             break;
         }
         // Asleep until the next step, the next second of the duration shown,
         // or an event (a recorder frame, STOP).
         s.loop.waitForEvents(std::min(due, t0 + std::floor(elapsed) + 1.0));
-        if (s.link.lost() && s.runState == RUN_RUNNING) s.runState = RUN_TIMEOUT;
+        if (s.link.lost() && s.runState() == RUN_RUNNING) s.setRunState(RUN_TIMEOUT);
     }
     file.close();
     s.channel.replyKind = REPLY_NONE;

@@ -41,9 +41,14 @@ class Session {
     core::VideoProfile videoCycle{};
     int videoXStep = 4; // VideoXScale entry i is i * videoXStep
     core::LinearisationTable linearisationTable{};
-    int runState = core::RUN_STOPPED;
     int memoryTarget = core::TARGET_RAM;
     std::string statusText;
+
+    // The acquisition state: a loop runs while it is RUN_RUNNING. The window
+    // and the commands only ever ask a loop to stop; the sequences set the rest.
+    int runState() const { return runState_; }
+    void requestStop() { runState_ = core::RUN_STOPPED; }
+    void setRunState(int state) { runState_ = state; }
 
     // Where the sequences report; nothing is shown without one.
     Screen& screen() { return *screen_; }
@@ -69,6 +74,7 @@ class Session {
     core::Layout layout() const { return core::LayoutInEffect(identity); }
 
   private:
+    int runState_ = core::RUN_STOPPED;
     Screen noScreen_;
     Screen* screen_ = &noScreen_;
     uint64_t statusShown_ = 0;

@@ -26,7 +26,7 @@ bool Teach(Session& s) {
         readBack = PushGET(s, TARGET_RAM, 1) && first;
     } else {
         s.status(s.lineFailure("Timeout RS232-Line!"));
-        s.runState = RUN_STOPPED;
+        s.setRunState(RUN_STOPPED);
     }
     // The set-point of the layout in effect: after the read-back it holds the
     // sensor's new value, after a time-out what the pages hold. (A CL sensor

@@ -75,12 +75,12 @@ void CommandButtons::runPressed() { protocol::SendDummyFrame(s_); }
 void CommandButtons::runClicked() { protocol::PushRUN(s_); }
 
 void CommandButtons::stopPressed() {
-    s_.runState = RUN_STOPPED;
+    s_.requestStop();
     if (protocol::Rs232ModeTwo(s_.params)) protocol::SendDummyFrame(s_);
 }
 
 void CommandButtons::stopClicked() {
-    s_.runState = RUN_STOPPED;
+    s_.requestStop();
     protocol::PushSTOP(s_);
 }
 

@@ -140,7 +140,7 @@ void ConnectionDialog::showBoth(const char* text) {
     s_.showStatusBoth();
 }
 
-void ConnectionDialog::stopLoop() { s_.runState = core::RUN_STOPPED; }
+void ConnectionDialog::stopLoop() { s_.requestStop(); }
 
 void ConnectionDialog::connectClicked() {
     QPushButton* toggle = forms_.main.ui.TOGGBTNConnect;
@@ -194,7 +194,7 @@ void ConnectionDialog::tryToConnect() {
 // Discard, the port closes, and the link takes the device and rate to try.
 link::LinkSettings& ConnectionDialog::takeOverLink(const std::string& networkDevice, int comPort,
                                                    int baudIndex) {
-    s_.runState = core::RUN_STOPPED;
+    s_.requestStop();
     s_.loop.processSystemEvents();
     link::LinkSettings& current = s_.link.settings;
     rememberedLink.comPort = current.comPort;

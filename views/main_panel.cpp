@@ -40,7 +40,7 @@ bool MainPanel::eventFilter(QObject*, QEvent* e) {
 
 void MainPanel::close() {
     WriteAppVarToIniFile(paths_.settingsFile, s_, connection_, forms_.main);
-    s_.runState = core::RUN_STOPPED;
+    s_.requestStop();
     s_.loop.delay(kClosePause);
     s_.link.CloseCom();
     s_.loop.quit(0);

@@ -39,7 +39,7 @@ void Reconnector::look() {
         return;
     }
     // Back, but not in the middle of an exchange or a loop: next time then.
-    if (!seenGone_ || s_.channel.waiting() || s_.runState == core::RUN_RUNNING) return;
+    if (!seenGone_ || s_.channel.waiting() || s_.runState() == core::RUN_RUNNING) return;
     stop();
     s_.setStatusText("RS232-Port back - connecting again ...");
     s_.showStatusBoth();

@@ -129,7 +129,7 @@ void RecorderPage::startRecording() {
 }
 
 void RecorderPage::stopRecording() {
-    s_.runState = RUN_STOPPED;
+    s_.requestStop();
     recordingDimmed(false);
 }
 

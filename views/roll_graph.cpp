@@ -4,6 +4,8 @@
 #include "ui/widget_values.h"
 #include "views/live_display.h"
 
+#include <QAbstractButton>
+
 #include <algorithm>
 
 namespace kvor::views {
@@ -27,7 +29,11 @@ uint32_t ToleranceColour(bool outside) { return outside ? 0xFF0000 : 0x008000; }
 
 } // namespace
 
-RollGraph::RollGraph(protocol::Session& session, Ui::MainPanel& main) : s_(session), main_(main) {}
+RollGraph::RollGraph(protocol::Session& session, Ui::MainPanel& main)
+    : s_(session), main_(main), zoomed_(main.TOGGButtonZoom->isChecked()) {
+    QObject::connect(main.TOGGButtonZoom, &QAbstractButton::toggled,
+                     [this](bool on) { setZoomed(on); });
+}
 
 void RollGraph::setUp() {
     GraphWidget* roll = main_.GRAPHRaw;
@@ -112,7 +118,7 @@ void RollGraph::show() {
     GraphWidget* roll = main_.GRAPHRaw;
     roll->setStripChart(kRollTraces, kRollSamples + 1);
     roll->setStripReversed(true);
-    if (main_.TOGGButtonZoom->isChecked())
+    if (zoomed_)
         roll->setAxisRange(GraphWidget::LeftYAxis, s.zoom.lower, s.zoom.upper);
     else
         roll->setAxisRange(GraphWidget::LeftYAxis, 0, s.pixels);

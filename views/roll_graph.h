@@ -29,6 +29,10 @@ class RollGraph {
     void addSample();
     void show();
 
+    // The ZOOM toggle: the next drawing fits the y axis to the band.
+    void setZoomed(bool zoomed) { zoomed_ = zoomed; }
+    bool zoomed() const { return zoomed_; }
+
     // The last 100 samples of the six traces, interleaved sample by sample;
     // the newest sample is 594..599.
     const std::array<double, kRollSamples * kRollTraces>& RollHistory() const { return history_; }
@@ -66,6 +70,7 @@ class RollGraph {
     Ui::MainPanel& main_;
     std::array<double, kRollSamples * kRollTraces> history_{};
     std::optional<Shown> shown_;
+    bool zoomed_ = false;
 };
 
 } // namespace kvor::views

@@ -59,11 +59,11 @@ TEST_F(StartedProgram, StartsWithoutAPortAndShowsWhy) {
 }
 
 TEST_F(StartedProgram, CloseWritesSettingsStopsLoopsAndQuits) {
-    session().runState = core::RUN_RUNNING;
+    session().setRunState(core::RUN_RUNNING);
     QWidget* main = Find("MainPanel");
     main->close(); // the window's close button
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(views().paths.settingsFile)));
-    EXPECT_EQ(session().runState, core::RUN_STOPPED);
+    EXPECT_EQ(session().runState(), core::RUN_STOPPED);
     EXPECT_TRUE(loop().quitRequested());
     EXPECT_EQ(loop().run(), 0) << "the loop ends at once after a close";
 }

@@ -59,7 +59,7 @@ TEST_F(Live, RunDrawsEveryFrameUntilStop) {
     EXPECT_EQ(Value("NUMValue"), session().live.measValue);
     EXPECT_NE(views().roll.RollHistory()[6 * 99 + 3], 0) << "the roll graph got the frames";
     EXPECT_FALSE(Dimmed("BTNRun"));
-    EXPECT_EQ(session().runState, RUN_STOPPED);
+    EXPECT_EQ(session().runState(), RUN_STOPPED);
     EXPECT_TRUE(Shown("GRAPHRaw"));
     EXPECT_TRUE(Shown("TOGGButtonZoom"));
     EXPECT_NE(Text("StatusLine"), "Timeout RS232-Line!");
@@ -69,7 +69,7 @@ TEST_F(Live, StopEndsRunAlreadyOnMouseDown) {
     Start();
     ClickLater("BTNStop", 300, false);
     QTest::mouseClick(Find("BTNRun"), Qt::LeftButton);
-    EXPECT_EQ(session().runState, RUN_STOPPED);
+    EXPECT_EQ(session().runState(), RUN_STOPPED);
     QTest::mouseRelease(Find("BTNStop"), Qt::LeftButton);
 }
 
@@ -122,7 +122,7 @@ TEST_F(Live, TheLossOfThePortStaysOnTheStatusLine) {
     const std::string lost = "RS232-Port lost - device removed!";
     ASSERT_GT(lostAt, 0);
     EXPECT_LT(loop().timer() - lostAt, 0.5) << "RUN ends with the loss, not 1.5 s later";
-    EXPECT_EQ(session().runState, RUN_STOPPED);
+    EXPECT_EQ(session().runState(), RUN_STOPPED);
     EXPECT_EQ(Text("StatusLine"), lost);
     QTest::qWait(2000);
     EXPECT_EQ(Text("StatusLine"), lost);

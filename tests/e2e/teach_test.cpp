@@ -142,10 +142,10 @@ struct RearmCase {
 class TeachRearm : public TeachScripted, public ::testing::WithParamInterface<RearmCase> {};
 
 TEST_P(TeachRearm, ReplyKindAfterTheExchange) {
-    session().runState = GetParam().runStateBefore;
+    session().setRunState(GetParam().runStateBefore);
     Activate(GetParam().button);
     EXPECT_EQ(session().channel.replyKind, GetParam().replyKindAfter);
-    EXPECT_EQ(session().runState, GetParam().runStateBefore);
+    EXPECT_EQ(session().runState(), GetParam().runStateBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,7 +29,7 @@ SimConfig PacedSensor() {
 class Acquisition : public SessionTest {
   protected:
     sim::VirtualEventLoop::TaskId StopAt(double t) {
-        return clock.at(t, [this] { session.runState = RUN_STOPPED; });
+        return clock.at(t, [this] { session.setRunState(RUN_STOPPED); });
     }
     // How many frames of the command the PC wrote.
     int Count(uint16_t code) const {
@@ -47,7 +47,7 @@ TEST_F(Acquisition, RunRequestsOneFrameAfterTheOtherUntilStopped) {
     EXPECT_EQ(session.memoryTarget, TARGET_RAM);
     EXPECT_TRUE(screen.called("run started"));
     EXPECT_EQ(screen.calls.back(), "stopped");
-    EXPECT_EQ(session.runState, RUN_STOPPED);
+    EXPECT_EQ(session.runState(), RUN_STOPPED);
     // 72 bytes at 19200 baud make a cycle of 37.5 ms: about 26 in a second,
     // every one of them drawn.
     const int requests = Count(CMD_MEASURE);
@@ -87,7 +87,7 @@ TEST_F(Acquisition, SensorFallingSilentEndsRunAfterTheTimeOut) {
     StartSensor(config);
     protocol::PushRUN(session);
     EXPECT_EQ(screen.lastStatus(), "Timeout RS232-Line!");
-    EXPECT_EQ(session.runState, RUN_STOPPED);
+    EXPECT_EQ(session.runState(), RUN_STOPPED);
     EXPECT_EQ(Count(CMD_MEASURE), 6);
     // The last request went out at about 5 cycles; RUN ended 1.5 s later.
     EXPECT_NEAR(clock.timer(), 5 * 0.0375 + 0.01875 + 1.5, 0.03);
@@ -282,7 +282,7 @@ TEST_F(Acquisition, VideoProfileIsAlwaysOneWholeCycle) {
         const VideoProfile& p = session.videoProfile;
         mixed |= std::any_of(p.begin(), p.end(), [&](uint16_t v) { return v != p[0]; });
         if (seen.empty() || seen.back() != p[0]) seen.push_back(p[0]);
-        if (session.runState == RUN_RUNNING) clock.after(0.001, look);
+        if (session.runState() == RUN_RUNNING) clock.after(0.001, look);
     };
     clock.after(0.001, look);
     StopAt(clock.timer() + 2.5);

@@ -59,7 +59,7 @@ TEST_F(Recording, PolledSeriesTakesItsSamplesAtTheIncrement) {
     EXPECT_NEAR(clock.timer(), 1.0, 0.02);
     EXPECT_EQ(screen.samples, 4);
     EXPECT_EQ(screen.lastStatus(), "Data-Recorder completed successfully!");
-    EXPECT_EQ(session.runState, RUN_COMPLETED);
+    EXPECT_EQ(session.runState(), RUN_COMPLETED);
 }
 
 // The increment is the series' period: sample k is asked for at k times the
@@ -106,7 +106,7 @@ TEST_F(Recording, TriggeredSeriesTakesWhatTheSensorSends) {
         m.setBlock(sim::Memory::Ram, 1, p1);
     });
     const protocol::RecordingSetup setup = Setup(1, 5.0, 3);
-    clock.at(clock.timer() + 1.0, [&] { session.runState = RUN_STOPPED; });
+    clock.at(clock.timer() + 1.0, [&] { session.setRunState(RUN_STOPPED); });
     protocol::Record(session, setup);
 
     const std::vector<std::string> lines = Lines(setup.path);
@@ -184,7 +184,7 @@ TEST_F(Recording, SilentSensorEndsTheSeriesAsTimeOutKeepingItsSamples) {
     EXPECT_EQ(Lines(setup.path).size(), 7u + 2u);
     EXPECT_TRUE(screen.called("status Timeout RS232-Line!"));
     EXPECT_EQ(screen.lastStatus(), "Data-Recorder error - rs232 timeout!");
-    EXPECT_EQ(session.runState, RUN_TIMEOUT);
+    EXPECT_EQ(session.runState(), RUN_TIMEOUT);
 }
 
 TEST_F(Recording, FileThatCannotBeWrittenEndsTheSeriesAtOnce) {
@@ -205,9 +205,9 @@ TEST_F(Recording, GarbageRepliesEndTheSeriesAsTimeOut) {
         return std::vector<sim::Output>{out};
     });
     const protocol::RecordingSetup setup = Setup(0, 0.1, 5);
-    clock.at(60.0, [&] { session.runState = RUN_STOPPED; }); // never reached with the mend
+    clock.at(60.0, [&] { session.setRunState(RUN_STOPPED); }); // never reached with the mend
     protocol::Record(session, setup);
-    EXPECT_EQ(session.runState, RUN_TIMEOUT);
+    EXPECT_EQ(session.runState(), RUN_TIMEOUT);
     EXPECT_EQ(screen.lastStatus(), "Data-Recorder error - rs232 timeout!");
     EXPECT_EQ(Lines(setup.path).size(), 7u);
 }
@@ -221,7 +221,7 @@ TEST_F(Recording, FailingFileEndsTheSeriesStopped) {
     setup.path = "/dev/full";
     protocol::Record(session, setup);
     EXPECT_EQ(screen.lastStatus(), protocol::kRecorderFileErrorText);
-    EXPECT_EQ(session.runState, RUN_STOPPED);
+    EXPECT_EQ(session.runState(), RUN_STOPPED);
     protocol::SendBothBlocks(session, TARGET_RAM);
     EXPECT_NE(session.channel.replyKind, REPLY_MEASUREMENT);
 }

@@ -42,11 +42,11 @@ TEST_F(SessionTest, TeachReadsTheNewSetpointBackFromRam) {
 TEST_F(SessionTest, UnansweredTeachStopsAndKeepsTheBlocks) {
     StartScripted([](const sim::Frame&) { return std::vector<sim::Output>{}; });
     session.params.std0.word[word::TeachValue] = 600;
-    session.runState = RUN_RUNNING;
+    session.setRunState(RUN_RUNNING);
     protocol::Teach(session);
     EXPECT_EQ(Commands(), std::vector<uint16_t>{CMD_TEACH});
     EXPECT_EQ(screen.lastStatus(), "Timeout RS232-Line!");
-    EXPECT_EQ(session.runState, RUN_STOPPED);
+    EXPECT_EQ(session.runState(), RUN_STOPPED);
     EXPECT_TRUE(screen.called("cursor 600")) << "the cursor still moves, to the old set-point";
 }
 

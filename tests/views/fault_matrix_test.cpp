@@ -167,7 +167,7 @@ TEST_P(FaultMatrix, OperationEndsWithItsOwnTextAndLeavesTheProgramUsable) {
     // Every operation ends, however the sensor behaves: the longest is the
     // table write, 257 frames that may each wait 1.5 s.
     EXPECT_LT(clock.timer() - start, 400.0);
-    EXPECT_NE(session().runState, RUN_RUNNING) << "no loop is left running";
+    EXPECT_NE(session().runState(), RUN_RUNNING) << "no loop is left running";
 
     const std::string text = status();
     const bool vanished = line->vanished();

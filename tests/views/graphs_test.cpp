@@ -165,7 +165,7 @@ class Roll : public Display {
   protected:
     void SetUp() override {
         Display::SetUp();
-        Put("TOGGButtonZoom", 1);
+        Enter("TOGGButtonZoom", 1);
     }
     // One measurement frame on the roll graph, drawn.
     void RollOnce() {
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZoomWindow,
                                            ZoomCase{300, 500, 1, 1023}));
 
 TEST_F(Roll, ZoomOffShowsTheWholeLine) {
-    Put("TOGGButtonZoom", 0);
+    Enter("TOGGButtonZoom", 0);
     RollOnce();
     double lo, hi;
     YRange(&lo, &hi);

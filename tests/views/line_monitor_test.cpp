@@ -281,7 +281,7 @@ TEST_F(LineMonitorTest, RunCostsOneBatchPerRefreshAndNothingWhenClosed) {
                 ++ticks;
                 if (monitor().visible()) monitor().refresh();
             });
-        clock.at(t0 + 80.05, [this] { session().runState = RUN_STOPPED; });
+        clock.at(t0 + 80.05, [this] { session().setRunState(RUN_STOPPED); });
         protocol::PushRUN(session());
         const uint64_t frames = monitor().ring().end() - entries;
         EXPECT_GT(frames, 2000u) << "a RUN of thousands of frames";

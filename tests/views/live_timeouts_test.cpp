@@ -24,7 +24,7 @@ TEST_F(LiveTimeouts, SensorFallingSilentEndsRun) {
     const double t0 = clock.timer();
     protocol::PushRUN(session());
     EXPECT_EQ(Text("StatusLine"), "Timeout RS232-Line!");
-    EXPECT_EQ(session().runState, RUN_STOPPED);
+    EXPECT_EQ(session().runState(), RUN_STOPPED);
     EXPECT_FALSE(Dimmed("BTNRun"));
     EXPECT_GT(clock.timer() - t0, 1.5);
 }
@@ -36,7 +36,7 @@ TEST_F(LiveTimeouts, VideoGoesOnWhenBlocksDoNotCome) {
     protocol::ConnectSequence(session());
     ShowPanel("MainPanel");
     // Each cycle waits 1.5 s for a block; the stop comes during the third wait.
-    clock.after(3.4, [this] { session().runState = RUN_STOPPED; });
+    clock.after(3.4, [this] { session().setRunState(RUN_STOPPED); });
     protocol::PushVIDEO(session());
     EXPECT_EQ(Text("StatusLine"), "Timeout-RS-232 while reading 64 data-words!");
     int frames = 0;

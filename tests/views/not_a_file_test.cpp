@@ -131,7 +131,7 @@ TEST_F(NotAFileTest, RecorderFileIsNeitherAskedAboutNorDeleted) {
         EXPECT_EQ(Status(), protocol::kRecorderFileErrorText);
         EXPECT_EQ(Text("TEXTrecstatus"), "DATA-REC. ERROR - FILE!");
         EXPECT_FALSE(Dimmed("BTNRun"));
-        EXPECT_EQ(session().runState, RUN_STOPPED);
+        EXPECT_EQ(session().runState(), RUN_STOPPED);
         EXPECT_TRUE(popups.questions.empty()) << "no overwrite question";
         EXPECT_TRUE(Commands().empty()) << "no sample requested";
         EXPECT_TRUE(file.unchanged());

@@ -107,11 +107,11 @@ class TeachSilent : public Timeouts {
 // A teach without reply ends the measurement loop; the blocks are not read
 // back and cursor 1 goes to the Teach-Value the pages hold.
 TEST_F(TeachSilent, TeachTimeOutEndsTheRunLoop) {
-    session().runState = RUN_RUNNING;
+    session().setRunState(RUN_RUNNING);
     Put("NEDITTeach", 300);
     Activate("ButtonTeach");
     EXPECT_EQ(Text("StatusLine"), "Timeout RS232-Line!");
-    EXPECT_EQ(session().runState, RUN_STOPPED);
+    EXPECT_EQ(session().runState(), RUN_STOPPED);
     EXPECT_EQ(session().channel.replyKind, REPLY_NONE);
     EXPECT_EQ(Commands(), std::vector<uint16_t>{CMD_TEACH});
     double x = 0, y = 0;
@@ -123,12 +123,12 @@ TEST_F(TeachSilent, TeachTimeOutEndsTheRunLoop) {
 // A reset without reply leaves the loop running; only the main status line
 // tells.
 TEST_F(TeachSilent, ResetTimeOutKeepsTheRunLoopGoing) {
-    session().runState = RUN_RUNNING;
+    session().setRunState(RUN_RUNNING);
     Put("TEXTstatus", "dialog");
     Activate("ButtonReset");
     EXPECT_EQ(Text("StatusLine"), "Timeout-RS-232...");
     EXPECT_EQ(Text("TEXTstatus"), "dialog");
-    EXPECT_EQ(session().runState, RUN_RUNNING);
+    EXPECT_EQ(session().runState(), RUN_RUNNING);
     EXPECT_EQ(session().channel.replyKind, REPLY_NONE);
 }
 
