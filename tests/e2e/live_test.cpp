@@ -108,6 +108,9 @@ TEST_F(Live, VideoFetchesTheProfileInFourBlocks) {
 // event pass that follows the dummy frame, and RUN runs inside it).
 TEST_F(Live, TheLossOfThePortStaysOnTheStatusLine) {
     Start();
+    // No device comes back here; a test running beside this one may get the
+    // same pseudo-terminal name, which a watching program would open.
+    views().reconnector.enabled = false;
     QWidget* run = Find("BTNRun");
     const QPointF centre = QRectF(run->rect()).center();
     QCoreApplication::postEvent(run, new QMouseEvent(QEvent::MouseButtonRelease, centre,
