@@ -118,14 +118,16 @@ void Program::LoadPanelsOnTheLine() {
     // What the open and the dummy frame showed while there was no panel.
     protocol::ShowPortOpened(session, portAtStart_, 0);
     session.status(dummyFrameStatus);
+    // The window is there while the sequence runs, and shows its progress.
+    views_->ShowWhileConnecting();
 }
 
 int Program::Start() {
     // What an earlier run that was killed while writing the settings left.
     core::RemoveStaleTemporaries(paths.settingsFile);
     if (OpenPortOfTheSettings()) {
-        // The connect sequence starts at once; the panels are made in its
-        // first pause, and the window is ready when the sensor is known.
+        // The connect sequence starts at once; the panels are made and shown
+        // in its first pause, and the window takes input when it has ended.
         loop.doInPause(this, [this] { LoadPanelsOnTheLine(); });
         protocol::ConnectSequence(session);
         LoadPanelsOnTheLine(); // had the sequence not paused

@@ -123,23 +123,13 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-std::string SensorName(const SensorIdentity& id) {
-    CatalogueEntry row;
-    if (!LookUpModel(id.hardwareFamily, id.modelCode, &row) || !row.lines[0]) return "";
-    // The catalogue's first line, without its frame of blanks and dashes.
-    const std::string line = row.lines[0];
-    const size_t first = line.find_first_not_of(" -");
-    if (first == std::string::npos) return "";
-    return line.substr(first, line.find_last_not_of(" -") - first + 1);
-}
-
 std::string IdentityJson(const SensorIdentity& id) {
     std::ostringstream out;
     out << "{\"firmware\":" << JsonString(protocol::FirmwareTextForDisplay(id))
         << ",\"hardwareFamily\":" << id.hardwareFamily
         << ",\"evaluationFamily\":" << id.evaluationFamily << ",\"modelCode\":" << id.modelCode
-        << ",\"sensor\":" << JsonString(SensorName(id)) << ",\"pixelCount\":" << id.pixelCount
-        << ",\"firmwareVersion\":" << id.firmwareVersion
+        << ",\"sensor\":" << JsonString(protocol::SensorName(id))
+        << ",\"pixelCount\":" << id.pixelCount << ",\"firmwareVersion\":" << id.firmwareVersion
         << ",\"videoResolution\":" << id.videoFullScale << "}\n";
     return out.str();
 }

@@ -67,6 +67,8 @@ class SerialLink {
     int changeBaudRate(int portNumber, int baudIndex);
     void CloseCom();
     bool isOpen() const;
+    // The device the open port (or the lost one) is on.
+    const std::string& openDevice() const { return openDevice_; }
     // The open device vanished, and no open was tried since: nothing can
     // come, and nothing can go.
     bool lost() const { return lost_; }

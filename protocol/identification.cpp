@@ -50,6 +50,16 @@ std::string FirmwareTextForDisplay(const SensorIdentity& identity) {
     return cp1252ToUtf8(text);
 }
 
+std::string SensorName(const SensorIdentity& identity) {
+    CatalogueEntry row;
+    if (!LookUpModel(identity.hardwareFamily, identity.modelCode, &row) || !row.lines[0]) return "";
+    // The catalogue's first line, without its frame of blanks and dashes.
+    const std::string line = row.lines[0];
+    const size_t first = line.find_first_not_of(" -");
+    if (first == std::string::npos) return "";
+    return line.substr(first, line.find_last_not_of(" -") - first + 1);
+}
+
 int SendDummyFrame(Session& s) {
     s.channel.clearTransmitBuffer();
     s.channel.payload = PayloadRecord{};
@@ -156,7 +166,9 @@ int ReadHardwareInfo(Session& s) {
     return 1;
 }
 
-Connected ConnectSequence(Session& s) {
+namespace {
+
+Connected ConnectSteps(Session& s) {
     Connected result = Connected::Identified;
     SendDummyFrame(s);
     s.loop.delay(link::kIdentPause);
@@ -199,6 +211,16 @@ Connected ConnectSequence(Session& s) {
         }
     }
     s.showStatusBoth();
+    return result;
+}
+
+} // namespace
+
+Connected ConnectSequence(Session& s) {
+    s.screen().connectSequenceStarted();
+    const Connected result = ConnectSteps(s);
+    s.screen().connectSequenceEnded(result == Connected::Identified ||
+                                    result == Connected::BlocksNotRead);
     return result;
 }
 

@@ -32,5 +32,8 @@ Connected ConnectSequence(Session& s);
 
 // The firmware text as the status line shows it (control bytes as blanks).
 std::string FirmwareTextForDisplay(const core::SensorIdentity& identity);
+// The sensor's name from the model catalogue ("K-VOR-MX-80"); empty for a
+// model the catalogue does not know.
+std::string SensorName(const core::SensorIdentity& identity);
 
 } // namespace kvor::protocol

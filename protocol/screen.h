@@ -39,6 +39,10 @@ class Screen {
     virtual void message(const std::string& /*title*/, const std::string& /*text*/) {}
 
     // --- Identification ------------------------------------------------------
+    // The connect sequence began, and ended: with the sensor known (its
+    // identity read) or not.
+    virtual void connectSequenceStarted() {}
+    virtual void connectSequenceEnded(bool /*sensorKnown*/) {}
     // SEND, GET, VIDEO, RUN and TEACH dimmed or enabled.
     virtual void dimmButtons(bool /*dimmed*/) {}
     virtual void setSendDimmed(bool /*dimmed*/) {}

@@ -277,9 +277,54 @@ void Help::show(const Entry& e) {
     // over the main panel (boxes 1 and 2).
     box->raise();
     setShown(box, box->isHidden());
-    const char* text = e.textUpTo302 && identity_.firmwareVersion <= 302 ? e.textUpTo302 : e.text;
-    setText(box, text);
+    setText(box, textOf(e));
     fitToText(box);
+}
+
+const char* Help::textOf(const Entry& e) const {
+    return e.textUpTo302 && identity_.firmwareVersion <= 302 ? e.textUpTo302 : e.text;
+}
+
+const Help::Entry* Help::entryOf(const QWidget* control) const {
+    for (; control; control = control->parentWidget())
+        for (const Entry& e : entries_)
+            if (e.control == control) return &e;
+    return nullptr;
+}
+
+bool Help::showFor(const QWidget* control) {
+    const Entry* e = entryOf(control);
+    if (e) show(*e);
+    return e != nullptr;
+}
+
+std::string Help::summary(const QWidget* control) const {
+    const Entry* e = nullptr;
+    for (const Entry& entry : entries_)
+        if (entry.control == control) e = &entry;
+    if (!e) return "";
+    std::string text = textOf(*e);
+    // The heading ("RUN-BUTTON:") names the control, which the tip does too.
+    if (const size_t eol = text.find('\n');
+        eol != std::string::npos && eol > 0 && text[eol - 1] == ':')
+        text.erase(0, eol + 1);
+    std::string gist;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') break; // a paragraph ends
+            // A line broken after a hyphen goes on in the same word.
+            if (!gist.empty() && gist.back() != '-') gist += ' ';
+            continue;
+        }
+        gist += c;
+        const bool sentenceEnds =
+            (c == '.' || c == '!') &&
+            (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\n');
+        if (sentenceEnds && !(i + 1 < text.size() && text[i + 1] == '.')) break;
+    }
+    while (!gist.empty() && gist.back() == ' ') gist.pop_back();
+    return gist;
 }
 
 } // namespace kvor::views

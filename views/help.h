@@ -9,6 +9,7 @@
 #include "core/sensor_identity.h"
 #include "views/forms.h"
 
+#include <string>
 #include <vector>
 
 class QPlainTextEdit;
@@ -37,6 +38,13 @@ class Help {
     // Some texts depend on the connected sensor's firmware version.
     Help(const core::SensorIdentity& identity, Forms& forms);
 
+    // Shows or hides the help of `control`, or of the nearest parent that
+    // has one, as a right click on it does; false when none has help.
+    bool showFor(const QWidget* control);
+    // The gist of `control`'s help text: what follows its heading, up to the
+    // end of the first sentence, on one line. Empty when it has none.
+    std::string summary(const QWidget* control) const;
+
   private:
     struct Entry {
         QWidget* control;
@@ -47,6 +55,8 @@ class Help {
         const char* textUpTo302;
     };
     void show(const Entry& entry);
+    const Entry* entryOf(const QWidget* control) const;
+    const char* textOf(const Entry& entry) const;
 
     const core::SensorIdentity& identity_;
     QPlainTextEdit* boxes_[3];

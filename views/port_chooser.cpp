@@ -82,16 +82,18 @@ void PortChooser::deviceChosen() {
 
 void PortChooser::comPortEdited() { refresh(); }
 
-void PortChooser::openFailed(const std::string& device) {
+std::string PortChooser::openFailed(const std::string& device) {
     const link::OpenFailure why = diagnose(device);
     std::string hint = device + ": " + why.cause;
     if (!why.hint.empty()) hint += ". " + why.hint;
-    setText(dialog_.ui.TEXTportHint, hint + ".");
+    hint += ".";
+    setText(dialog_.ui.TEXTportHint, hint);
     if (why.permission && !permissionExplained_) {
         permissionExplained_ = true;
         popups_.message("Serial port",
                         "This user may not use " + device + ".\n\n" + why.hint + ".");
     }
+    return hint;
 }
 
 } // namespace kvor::views

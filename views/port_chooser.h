@@ -39,7 +39,8 @@ class PortChooser {
 
     // A port did not open: the hint in the dialog, and for missing
     // permission once a message saying what to do.
-    void openFailed(const std::string& device);
+    // Returns the hint it shows.
+    std::string openFailed(const std::string& device);
 
     // The slots of the device list and the COM number.
     void deviceChosen();

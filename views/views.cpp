@@ -4,6 +4,7 @@
 #include "ui/widget_values.h"
 #include "views/logo.h"
 #include "views/settings_file.h"
+#include "views/tool_tips.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -42,9 +43,18 @@ Views::Views(const ViewContext& c)
       graphExport(c.session, c.paths, c.popups, roll, profiles, *forms.main.ui.BTNSaveGraph,
                   [this] { drawNow(); }),
       lineMonitor(c.paths, c.popups, c.ring, forms.main, *forms.main.ui.BTNLineMonitor),
-      reconnector(c.session), help(c.session.identity, forms), popups_(c.popups) {
-    forms.main.setWindowTitle(QString("%1 %2").arg(kProductText, kVersionText));
+      reconnector(c.session), help(c.session.identity, forms),
+      actions(forms, help, [this] { showAbout(); }), connection(c.session, forms),
+      gate(forms.main, forms.dialog, *forms.dialog.ui.CBTNDiscardComSetting,
+           [this]() -> QAbstractButton* {
+               Ui::ConnectionDialog& d = forms.dialog.ui;
+               return d.CBTNAcceptComSetting->isEnabled() ? d.CBTNAcceptComSetting
+                                                          : d.CBTNTryToConnect;
+           }),
+      popups_(c.popups) {
     session.setScreen(this);
+    SetToolTips(forms, help, actions);
+    SetTabOrder(forms);
     drawTimer_.setSingleShot(true);
     QObject::connect(&drawTimer_, &QTimer::timeout, &drawTimer_, [this] { drawNow(); });
 }
@@ -85,6 +95,15 @@ void Views::SetDefaults() {
 
 void Views::PrepareMainPanel() { PaintOffScreen({&forms.main, &forms.para1}); }
 
+void Views::showAbout() {
+    popups_.message("About", std::string(kProductText) + " " + kVersionText + "\n" + kBuildText);
+}
+
+void Views::ShowWhileConnecting() {
+    mainPanel.showPage(0);
+    forms.main.show();
+}
+
 void Views::ShowMainPanel() {
     PreparePanels(forms, binding, session);
     mainPanel.showPage(0);
@@ -95,17 +114,40 @@ void Views::ShowMainPanel() {
 
 // --- Status and link -----------------------------------------------------------
 
-void Views::showStatus(const std::string& text) { setText(forms.main.ui.StatusLine, text); }
+void Views::showStatus(const std::string& text) {
+    setText(forms.main.ui.StatusLine, text);
+    connection.statusShown(text);
+}
+
+// The window takes no input while the sequence runs: its order and pauses
+// stay its own.
+void Views::connectSequenceStarted() {
+    gate.setBusy(true);
+    connection.sequenceStarted();
+}
+
+void Views::connectSequenceEnded(bool sensorKnown) {
+    gate.setBusy(false);
+    connection.sequenceEnded(sensorKnown);
+}
 
 void Views::showDialogStatus(const std::string& text) { setText(forms.dialog.ui.TEXTstatus, text); }
 
 void Views::showComPort(int port) { setValue(forms.main.ui.NUMComPort, port); }
 
-void Views::portOpenFailed(const std::string& device, int) { dialog.ports.openFailed(device); }
+void Views::portOpenFailed(const std::string& device, int) {
+    connection.portOpenFailed(dialog.ports.openFailed(device));
+}
 
-void Views::portLost() { reconnector.portLost(); }
+void Views::portLost() {
+    reconnector.portLost();
+    connection.refreshTitle();
+}
 
-void Views::baudRateChanged() { dialog.baudRateChanged(); }
+void Views::baudRateChanged() {
+    dialog.baudRateChanged();
+    connection.refreshTitle();
+}
 
 void Views::message(const std::string& title, const std::string& text) {
     popups_.message(title, text);

@@ -12,11 +12,14 @@
 #include "protocol/traffic_log.h"
 #include "ui/popups.h"
 #include "views/bar_graph.h"
+#include "views/command_actions.h"
 #include "views/command_buttons.h"
 #include "views/connection_dialog.h"
+#include "views/connection_status.h"
 #include "views/forms.h"
 #include "views/graph_export.h"
 #include "views/help.h"
+#include "views/input_gate.h"
 #include "views/line_monitor.h"
 #include "views/live_display.h"
 #include "views/main_panel.h"
@@ -57,6 +60,9 @@ class Views : public protocol::Screen {
     // controls, graphs, logo strip, the settings file, the recorder file and
     // the bar graph.
     void SetDefaults();
+    // The main panel with the Para1 page, while the connect sequence runs
+    // (it takes no input meanwhile).
+    void ShowWhileConnecting();
     // After the connect attempt: the page dependencies, then the main panel
     // with the Para1 page, STOP the active control.
     void ShowMainPanel();
@@ -88,9 +94,14 @@ class Views : public protocol::Screen {
     LineMonitor lineMonitor;
     Reconnector reconnector;
     Help help;
+    CommandActions actions;
+    ConnectionStatus connection;
+    InputGate gate;
 
     // --- protocol::Screen ---------------------------------------------------
     void showStatus(const std::string& text) override;
+    void connectSequenceStarted() override;
+    void connectSequenceEnded(bool sensorKnown) override;
     void showDialogStatus(const std::string& text) override;
     void showComPort(int port) override;
     void portOpenFailed(const std::string& device, int code) override;
@@ -133,6 +144,7 @@ class Views : public protocol::Screen {
     // the widgets show the newest 20 times a second, so that painting never
     // limits the frame rate.
     void drawSoon();
+    void showAbout();
     // Acquisition buttons dimmed while RUN (RUN, VIDEO) or VIDEO (and TEACH) run.
     void dimAcquisition(bool teachToo);
 

@@ -217,8 +217,12 @@ TEST_P(FaultMatrix, OperationEndsWithItsOwnTextAndLeavesTheProgramUsable) {
     clock.runUntil(clock.timer() + 2.5);
     if (line->vanished()) return;
     line->withModel([](sim::SensorModel& m) { m.faults() = sim::SimFaults{}; });
-    // After a connect that failed, GET is dimmed: the user connects again.
-    if (Dimmed("BTNGet")) Click("CBTNTryToConnect");
+    // After a connect that failed, GET is dimmed: the user connects again,
+    // and accepts, which closes the connection dialog.
+    if (Dimmed("BTNGet")) {
+        Click("CBTNTryToConnect");
+        Click("CBTNAcceptComSetting");
+    }
     Click("BTNGet");
     EXPECT_EQ(status(), "Parameter-frame received! - Line Ok!");
 }

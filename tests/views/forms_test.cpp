@@ -27,7 +27,7 @@ TEST_F(Forms, TheMainPanelGivesItsGrowthToTheGraphs) {
     EXPECT_EQ(panel->minimumSize(), drawn) << "never below the drawn size";
     EXPECT_LE(drawn.height(), 700) << "fits a 1366 x 768 screen with title bar and desktop panel";
     const QRect roll = Rect("GRAPHRaw"), bar = Rect("GRAPHBar");
-    const QRect status = Rect("StatusLine"), value = Rect("NUMValue");
+    const QRect status = Rect("StatusLine"), hint = Rect("HintLine"), value = Rect("NUMValue");
     const QRect run = Rect("BTNRun"), zoom = Rect("TOGGButtonZoom");
     const QRect page = forms->para1.geometry();
     EXPECT_EQ(page.topLeft(), QPoint(8, 68)) << "below the logo strip";
@@ -37,7 +37,8 @@ TEST_F(Forms, TheMainPanelGivesItsGrowthToTheGraphs) {
     panel->resize(drawn + QSize(dx, dy));
     EXPECT_EQ(Rect("GRAPHRaw"), roll.adjusted(0, 0, dx, dy));
     EXPECT_EQ(Rect("GRAPHBar"), bar.adjusted(0, dy, dx, dy));
-    EXPECT_EQ(Rect("StatusLine"), status.adjusted(0, dy, dx, dy));
+    EXPECT_EQ(Rect("StatusLine"), status.translated(0, dy));
+    EXPECT_EQ(Rect("HintLine"), hint.adjusted(0, dy, dx, dy)) << "the hint line takes the width";
     EXPECT_EQ(Rect("NUMValue"), value.translated(dx, dy)) << "moves with its group";
     EXPECT_EQ(Rect("BTNRun"), run.translated(0, dy));
     EXPECT_EQ(Rect("TOGGButtonZoom"), zoom) << "stays on the graph's corner";

@@ -82,8 +82,10 @@ TEST_F(Help, LeftOrRightClickOnAnOpenBoxClosesIt) {
         {"DROPaverage", kBox2, Qt::LeftButton},      {"DROPaverage", kBox2, Qt::RightButton},
         {"CBTNTryToConnect", kBox3, Qt::LeftButton}, {"CBTNTryToConnect", kBox3, Qt::RightButton},
     };
-    ShowPanel("ConnectionDialog");
     for (const auto& c : cases) {
+        // The dialog holds the input while it is open: it is open for its
+        // own controls only.
+        Find("ConnectionDialog")->setVisible(c.box == std::string(kBox3));
         RightClick(c.control);
         ASSERT_TRUE(visible(c.box)) << c.control;
         auto* edit = Find<QPlainTextEdit>(c.box);
@@ -198,8 +200,10 @@ TEST_F(Help, OpenBoxIsInFrontAndShowsItsWholeText) {
         {"DROPhardware", kBox1},        {"DROPaverage", kBox2},      {"GRAPHRaw", kBox2},
         {"DROPpowermode", kBox1, true}, {"CBTNTryToConnect", kBox3},
     };
-    ShowPanel("ConnectionDialog");
     for (const auto& c : cases) {
+        // The dialog holds the input while it is open: it is open for its
+        // own controls only.
+        Find("ConnectionDialog")->setVisible(c.box == std::string(kBox3));
         if (c.onPara2) ShowPanel("Para2Page");
         QWidget* box = Find(c.box);
         QFont large = box->font();
