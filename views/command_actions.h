@@ -41,8 +41,7 @@ class CommandActions : public QObject {
 
   private:
     QAction* add(const QString& text, const QList<QKeySequence>& keys);
-    QAction* addFor(QAbstractButton* button, const QString& text,
-                    const QList<QKeySequence>& keys);
+    QAction* addFor(QAbstractButton* button, const QString& text, const QList<QKeySequence>& keys);
 
     Forms& forms_;
     std::vector<QAction*> actions_;

@@ -22,7 +22,8 @@ constexpr const char* kNoAnswer = "The sensor did not answer in time: check its 
 constexpr Hint kHints[] = {
     {"Writing RS-232 dummy frame ok!",
      "A neutral frame went out, which ends the sensor's own sending; nothing runs now."},
-    {"Error transmit dummy frame!", "Nothing could be sent: no port is open. Choose one with CONNECT."},
+    {"Error transmit dummy frame!",
+     "Nothing could be sent: no port is open. Choose one with CONNECT."},
     {"Timeout-RS-232...", kNoAnswer},
     {"Timeout RS232-Line!", kNoAnswer},
     {"Timeout-RS-232 while reading 64 data-words!",
@@ -102,9 +103,8 @@ std::string ConnectionStatus::title() const {
     std::string title = std::string(kProductText) + " " + VersionNumber() + " \u2014 ";
     if (link.lost()) return title + "port lost";
     if (!link.isOpen()) return title + "no sensor";
-    const std::string where =
-        link.openDevice() + ", " + std::to_string(link::BaudRateOf(link.settings.baudIndex)) +
-        " baud";
+    const std::string where = link.openDevice() + ", " +
+                              std::to_string(link::BaudRateOf(link.settings.baudIndex)) + " baud";
     if (connecting_) return title + "identifying the sensor on " + where;
     if (!sensorKnown_) return title + "no sensor on " + where;
     std::string name = protocol::SensorName(s_.identity);

@@ -27,7 +27,8 @@ struct Line {
 
 constexpr Line kLines[] = {
     {"TOGGBTNConnect", "Opens the connection dialog: port, baud rate, or a serial device server."},
-    {"BTNSaveGraph", "Saves the graph on display as a picture (PNG, SVG, PDF) or its numbers (CSV)."},
+    {"BTNSaveGraph",
+     "Saves the graph on display as a picture (PNG, SVG, PDF) or its numbers (CSV)."},
     {"BTNLineMonitor", "Lists every frame on the line, in and out, with its time and meaning."},
     {"BTNMenu", "Every command with its keys, and About."},
     {"NUMComPort", "The COM port in use."},

@@ -210,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"VideoF6", Qt::Key_F6, Qt::NoModifier, CMD_MEASURE, true},
                       KeyCase{"GetCtrlG", Qt::Key_G, Qt::ControlModifier, CMD_READ_RAM, false},
                       KeyCase{"SendCtrlT", Qt::Key_T, Qt::ControlModifier, CMD_WRITE_RAM, false},
-                      KeyCase{"TeachCtrlShiftT", Qt::Key_T,
-                              Qt::ControlModifier | Qt::ShiftModifier, CMD_TEACH, false},
+                      KeyCase{"TeachCtrlShiftT", Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier,
+                              CMD_TEACH, false},
                       KeyCase{"ResetCtrlR", Qt::Key_R, Qt::ControlModifier, CMD_RESET_MAXMIN,
                               false}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.what); });
