@@ -61,7 +61,8 @@ void AnyRequest(FuzzInput& in, FuzzLine& f) {
     r.forTheLoop = in.flag();
     Channel& ch = f.session.channel;
     const Outcome out = ch.exchange(r);
-    if (r.expect == Expect::Nothing) Require(out.replied, "no reply expected: always replied");
+    if (r.expect == Expect::Nothing)
+        Require(out.replied || out.lost, "no reply expected: replied while the port is there");
     if (out.replied && FrameExpected(r.expect))
         Require(StartsAFrame(ch.rxBuffer()), "a frame reply starts with sync or echo mark");
     if (out.replied && r.expect == Expect::ParameterFrame)
