@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace kvor::app {
@@ -29,11 +28,9 @@ struct ServiceSettings {
     bool reconnect = true;
 };
 
-ServiceSettings ReadServiceSettings() {
-    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         "/K-VOR-MX-Reruz/service.conf";
-    if (core::KindOfPath(file.toStdString()) != core::PathKind::RegularFile) return {};
-    const QSettings settings(file, QSettings::IniFormat);
+ServiceSettings ReadServiceSettings(const std::string& file) {
+    if (file.empty() || core::KindOfPath(file) != core::PathKind::RegularFile) return {};
+    const QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
     return {settings.value("unlock-increment", 0).toDouble(),
             settings.value("reconnect", true).toBool()};
 }
@@ -47,7 +44,7 @@ Program::Program(ProgramOptions o)
     // The user's own bindings first; the command line's win.
     portBindings.load();
     for (const auto& [number, device] : options.ports) link.mapComPort(number, device);
-    const ServiceSettings service = ReadServiceSettings();
+    const ServiceSettings service = ReadServiceSettings(paths.serviceFile);
     serviceIncrement_ = service.unlockIncrement;
     reconnect_ = service.reconnect;
     // The line monitor keeps what the trace sees, from start-up on.
