@@ -64,6 +64,7 @@ int Program::LoadPanels() {
         views::ViewContext{session, paths, portBindings, ring, popups});
     views_->recorder.setServiceIncrement(serviceIncrement_);
     views_->reconnector.enabled = reconnect_;
+    views_->statusEcho = options.statusEcho;
     // While the line waits: the window's first paint, off screen, and the
     // line monitor's memory, so that neither holds up the window.
     loop.doInPause(this, [this] { views_->PrepareMainPanel(); });

@@ -14,6 +14,7 @@
 #include "views/port_bindings.h"
 #include "views/views.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,8 @@ struct ProgramOptions {
     std::string simulatedDevice;     // when set, the COM port in use opens this device
     link::PortFactory portFactory;   // empty: Qt SerialPort ports
     link::EventLoop* loop = nullptr; // empty: the Qt application's loop
+    // Also gets every text of the status line (-v).
+    std::function<void(const std::string&)> statusEcho;
 };
 
 class Program {

@@ -95,7 +95,10 @@ void Views::ShowMainPanel() {
 
 // --- Status and link -----------------------------------------------------------
 
-void Views::showStatus(const std::string& text) { setText(forms.main.ui.StatusLine, text); }
+void Views::showStatus(const std::string& text) {
+    setText(forms.main.ui.StatusLine, text);
+    if (statusEcho) statusEcho(text);
+}
 
 void Views::showDialogStatus(const std::string& text) { setText(forms.dialog.ui.TEXTstatus, text); }
 

@@ -31,7 +31,9 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace kvor::views {
 
@@ -68,6 +70,8 @@ class Views : public protocol::Screen {
 
     protocol::Session& session;
     Paths& paths;
+    // When set, every text of the status line goes here as well.
+    std::function<void(const std::string&)> statusEcho;
 
   private:
     std::unique_ptr<Forms> forms_; // first: every view works on them
