@@ -53,10 +53,12 @@ views::Paths ComputePaths(const std::string& settingsOverride, const std::string
         paths.settingsReadFile = beside;
     paths.recorderFile =
         Join(writable ? dir : UserFolder(QStandardPaths::AppDataLocation), "RECORD.DAT");
-    // Beside service.conf: the technician's own, whatever copy of the program runs.
-    paths.portsFile =
+    // The technician's own, whatever copy of the program runs.
+    const std::string technician =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() +
-        "/K-VOR-MX-Reruz/ports.conf";
+        "/K-VOR-MX-Reruz/";
+    paths.portsFile = technician + "ports.conf";
+    paths.serviceFile = technician + "service.conf";
     return paths;
 }
 

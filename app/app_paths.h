@@ -13,6 +13,8 @@ namespace kvor::app {
 // the settings go to the per-user configuration folder and the recorder file
 // to the per-user data folder. Until the per-user settings file exists, the
 // settings are read from "MX-Reruz.ini" beside the program, if there is one.
+// The port bindings (ports.conf) and the service settings (service.conf) are
+// the user's own, in the per-user configuration folder.
 // The program's folder is the executable's unless given.
 views::Paths ComputePaths(const std::string& settingsOverride,
                           const std::string& programDir = std::string());

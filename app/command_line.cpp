@@ -1,12 +1,14 @@
 #include "app/command_line.h"
 
+#include "cli/invocation.h"
+#include "cli/qt_options.h"
 #include "link/network_url.h"
 
 #include <cstdlib>
 
 namespace kvor::app {
 
-const char* const kVersionLine = "K-VOR-MX-Reruz Version 3.16";
+const char* const kVersionLine = cli::kVersionLine;
 
 namespace {
 
@@ -48,8 +50,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     for (size_t i = 1; i < args.size() && cl.error.empty(); ++i) {
         const std::string& a = args[i];
         std::string value;
-        if (a == "--version" || a == "-v") {
+        bool missing = false; // a Qt option's value
+        if (a == "--version" || a == "-V") {
             cl.version = true;
+        } else if (a == "--verbose" || a == "-v") {
+            cl.verbose = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (Is(a, "--port")) {
@@ -75,6 +80,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
             cl.simulate = true;
             if (a.size() > 10) cl.simulateOptions = a.substr(11);
+        } else if (const size_t n = cli::QtOptionLength(args, i, &missing)) {
+            if (missing) {
+                cl.error = a + " needs a value";
+            } else {
+                const std::string name = cli::QtOptionName(a);
+                cl.displayNamed = cl.displayNamed || name == "platform" || name == "display";
+                cl.qtOptions.insert(cl.qtOptions.end(), args.begin() + long(i),
+                                    args.begin() + long(i + n));
+                i += n - 1;
+            }
+        } else if (a.empty() || a[0] != '-') {
+            cl.error = "unknown command: " + a + " (kvor-mx-reruz help lists the commands)";
         } else {
             cl.error = "unknown option: " + a;
         }
@@ -97,12 +114,16 @@ std::string UsageText() {
            "                        start a simulated sensor and connect to it, whatever\n"
            "                        COM port the settings name (keys: see kvor-sim --help)\n"
            "  --trace FILE          append every frame in and out to FILE, one line each\n"
-           "  --version             print the version and exit\n"
+           "  -v, --verbose         every status text on standard error as well\n"
+           "  -V, --version         print the version and exit\n"
            "  --help                print this help and exit\n"
+           "\n" +
+           cli::QtOptionsHelp() +
            "\n"
-           "kvor-mx-reruz COMMAND [OPTIONS] runs one operation without a window (identify,\n"
-           "get, send, measure, video, teach, reset, flash, record, baud); the list with an\n"
-           "example each: kvor-mx-reruz identify --help, or any command with --help.\n";
+           "kvor-mx-reruz COMMAND [OPTIONS] runs one operation without a window:\n" +
+           cli::CommandSummaries() +
+           "kvor-mx-reruz help lists them with an example each; kvor-mx-reruz help COMMAND,\n"
+           "or any command with --help, lists the command's options.\n";
 }
 
 } // namespace kvor::app

@@ -14,7 +14,12 @@ struct CommandLine {
     bool simulate = false;                          // --simulate[=KEY=VAL,...]
     std::string simulateOptions;
     bool version = false, help = false;
-    std::string error; // not empty: the command line is wrong
+    bool verbose = false; // -v: every status text on standard error as well
+    // Qt's own options (-style Fusion, -platform offscreen, ...) as given:
+    // the application object applies them.
+    std::vector<std::string> qtOptions;
+    bool displayNamed = false; // -platform or -display among them
+    std::string error;         // not empty: the command line is wrong
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "cli/headless.h"
 #include "cli/invocation.h"
+#include "cli/qt_options.h"
 #include "sim/pty_server.h"
 #include "sim/sim_options.h"
 
@@ -25,12 +26,13 @@ constexpr int kNoDisplayStatus = 255;
 // True when the environment names the platform or a display it can reach:
 // on X11 and Wayland desktops without either the platform plugin can only
 // fail. Elsewhere the platform finds its own display.
-bool DisplayChosen() {
+bool DisplayChosen(const app::CommandLine& cl) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+    return cl.displayNamed || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 #else
+    (void)cl;
     return true;
 #endif
 }
@@ -49,9 +51,13 @@ void StartupMessage(QtMsgType type, const QMessageLogContext&, const QString&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A command first: one operation without a window (no display needed).
-    if (argc > 1 && cli::IsCommand(argv[1])) return cli::RunHeadless(argc, argv);
-    const app::CommandLine cl = app::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    const std::vector<std::string> args(argv, argv + argc);
+    // A command first (Qt's options may come before it): one operation
+    // without a window (no display needed).
+    if (const size_t at = cli::FirstWordAfterQtOptions(args);
+        at < args.size() && cli::IsCommand(args[at]))
+        return cli::RunHeadless(argc, argv);
+    const app::CommandLine cl = app::ParseCommandLine(args);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "kvor-mx-reruz: %s\n\n%s", cl.error.c_str(), app::UsageText().c_str());
         return 2;
@@ -65,7 +71,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (!DisplayChosen()) {
+    if (!DisplayChosen(cl)) {
         std::fputs(kNoDisplayText, stderr);
         return kNoDisplayStatus;
     }
@@ -79,6 +85,10 @@ int main(int argc, char** argv) {
     app::ProgramOptions options;
     options.settingsFile = cl.settingsFile;
     options.ports = cl.ports;
+    if (cl.verbose)
+        options.statusEcho = [](const std::string& text) {
+            std::fprintf(stderr, "kvor-mx-reruz: %s\n", text.c_str());
+        };
 
     // The simulated sensor runs on a thread of its own behind a
     // pseudo-terminal, which the program opens like any serial port.

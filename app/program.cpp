@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace kvor::app {
@@ -29,11 +28,9 @@ struct ServiceSettings {
     bool reconnect = true;
 };
 
-ServiceSettings ReadServiceSettings() {
-    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         "/K-VOR-MX-Reruz/service.conf";
-    if (core::KindOfPath(file.toStdString()) != core::PathKind::RegularFile) return {};
-    const QSettings settings(file, QSettings::IniFormat);
+ServiceSettings ReadServiceSettings(const std::string& file) {
+    if (file.empty() || core::KindOfPath(file) != core::PathKind::RegularFile) return {};
+    const QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
     return {settings.value("unlock-increment", 0).toDouble(),
             settings.value("reconnect", true).toBool()};
 }
@@ -47,7 +44,7 @@ Program::Program(ProgramOptions o)
     // The user's own bindings first; the command line's win.
     portBindings.load();
     for (const auto& [number, device] : options.ports) link.mapComPort(number, device);
-    const ServiceSettings service = ReadServiceSettings();
+    const ServiceSettings service = ReadServiceSettings(paths.serviceFile);
     serviceIncrement_ = service.unlockIncrement;
     reconnect_ = service.reconnect;
     // The line monitor keeps what the trace sees, from start-up on.
@@ -67,6 +64,7 @@ int Program::LoadPanels() {
         views::ViewContext{session, paths, portBindings, ring, popups});
     views_->recorder.setServiceIncrement(serviceIncrement_);
     views_->reconnector.enabled = reconnect_;
+    views_->statusEcho = options.statusEcho;
     // While the line waits: the window's first paint, off screen, and the
     // line monitor's memory, so that neither holds up the window.
     loop.doInPause(this, [this] { views_->PrepareMainPanel(); });
@@ -109,7 +107,7 @@ bool Program::OpenPortOfTheSettings() {
     return true;
 }
 
-void Program::LoadPanelsOnTheLine() {
+void Program::LoadPanelsOnTheLine(bool sequenceRunning) {
     if (panelsOnTheLine_ != kNotYet) return;
     const std::string dummyFrameStatus = session.statusText;
     panelsOnTheLine_ = LoadPanels();
@@ -119,7 +117,7 @@ void Program::LoadPanelsOnTheLine() {
     protocol::ShowPortOpened(session, portAtStart_, 0);
     session.status(dummyFrameStatus);
     // The window is there while the sequence runs, and shows its progress.
-    views_->ShowWhileConnecting();
+    if (sequenceRunning) views_->ShowWhileConnecting();
 }
 
 int Program::Start() {
@@ -128,9 +126,9 @@ int Program::Start() {
     if (OpenPortOfTheSettings()) {
         // The connect sequence starts at once; the panels are made and shown
         // in its first pause, and the window takes input when it has ended.
-        loop.doInPause(this, [this] { LoadPanelsOnTheLine(); });
+        loop.doInPause(this, [this] { LoadPanelsOnTheLine(true); });
         protocol::ConnectSequence(session);
-        LoadPanelsOnTheLine(); // had the sequence not paused
+        LoadPanelsOnTheLine(false); // had the sequence not paused
         if (panelsOnTheLine_ < 0) return -1;
     } else {
         // Step by step, and the open that fails again says why.

@@ -14,6 +14,7 @@
 #include "views/port_bindings.h"
 #include "views/views.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,8 @@ struct ProgramOptions {
     std::string simulatedDevice;     // when set, the COM port in use opens this device
     link::PortFactory portFactory;   // empty: Qt SerialPort ports
     link::EventLoop* loop = nullptr; // empty: the Qt application's loop
+    // Also gets every text of the status line (-v).
+    std::function<void(const std::string&)> statusEcho;
 };
 
 class Program {
@@ -70,7 +73,8 @@ class Program {
     // Opens the port the settings file names, quietly; true when it opened.
     bool OpenPortOfTheSettings();
     // Once: the panels and start values, and what was shown meanwhile.
-    void LoadPanelsOnTheLine();
+    // `sequenceRunning`: made in a pause of the connect sequence.
+    void LoadPanelsOnTheLine(bool sequenceRunning);
 
     static constexpr int kNotYet = 1;
     int panelsOnTheLine_ = kNotYet; // then LoadPanels' result

@@ -523,13 +523,22 @@ class Command {
 
 int RunHeadless(int argc, char** argv) {
     const Invocation inv = ParseInvocation(std::vector<std::string>(argv, argv + argc));
+    if (inv.version) {
+        std::printf("%s\n", kVersionLine);
+        return kDone;
+    }
     if (inv.help) {
-        std::fputs(CommandHelp(inv.command).c_str(), stdout);
+        // help COMMAND prints what COMMAND --help does.
+        std::fputs(CommandHelp(inv.command == "help" ? inv.operand : inv.command).c_str(), stdout);
         return kDone;
     }
     if (!inv.error.empty()) {
-        std::fprintf(stderr, "%s %s: %s\n%s %s --help lists the options.\n", kProgram,
-                     inv.command.c_str(), inv.error.c_str(), kProgram, inv.command.c_str());
+        std::fprintf(stderr, "%s %s: %s\n", kProgram, inv.command.c_str(), inv.error.c_str());
+        if (inv.command == "help")
+            std::fprintf(stderr, "%s help lists the commands.\n", kProgram);
+        else
+            std::fprintf(stderr, "%s %s --help lists the options.\n", kProgram,
+                         inv.command.c_str());
         return kUsage;
     }
     QCoreApplication application(argc, argv);

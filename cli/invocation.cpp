@@ -1,5 +1,6 @@
 #include "cli/invocation.h"
 
+#include "cli/qt_options.h"
 #include "link/network_url.h"
 
 #include <charconv>
@@ -18,6 +19,7 @@ struct CommandDef {
     const char* options; // the command's own options, blank-separated
     const char* summary;
     const char* example;
+    bool progress = false; // a progress bar on a terminal
 };
 
 constexpr CommandDef kCommands[] = {
@@ -36,9 +38,10 @@ constexpr CommandDef kCommands[] = {
     {"reset", nullptr, "", "reset the analog output's max/min values",
      "kvor-mx-reruz reset --device /dev/ttyUSB0"},
     {"flash", "TABLE", "", "write a linearisation table into the sensor's X-FLASH",
-     "kvor-mx-reruz flash table.txt --device /dev/ttyUSB0"},
+     "kvor-mx-reruz flash table.txt --device /dev/ttyUSB0", true},
     {"record", nullptr, "--samples --increment -o", "record a series as the Recorder page does",
-     "kvor-mx-reruz record --samples 500 --increment 0.01 -o RECORD.DAT --device /dev/ttyUSB0"},
+     "kvor-mx-reruz record --samples 500 --increment 0.01 -o RECORD.DAT --device /dev/ttyUSB0",
+     true},
     {"baud", "RATE", "--force", "switch the sensor (and the port) to another baud rate",
      "kvor-mx-reruz baud 115200 --device /dev/ttyUSB0"},
 };
@@ -86,6 +89,41 @@ bool ParsePort(const std::string& text, Invocation& inv) {
     return true;
 }
 
+// "  flash TABLE   ": a command's name and operand in a column of 16.
+std::string Heading(const CommandDef& c) {
+    std::string name = std::string("  ") + c.name + (c.operand ? std::string(" ") + c.operand : "");
+    name.resize(16, ' ');
+    return name;
+}
+
+// help [COMMAND]: the list of commands, or one command's options.
+Invocation ParseHelp(const std::vector<std::string>& args, size_t at) {
+    Invocation inv;
+    inv.command = "help";
+    bool helpOfHelp = false, missing = false;
+    for (size_t i = at + 1; i < args.size() && inv.error.empty(); ++i) {
+        const std::string& a = args[i];
+        if (const size_t n = QtOptionLength(args, i, &missing)) {
+            if (missing) inv.error = a + " needs a value";
+            i += n - 1;
+        } else if (a == "--help" || a == "-h") {
+            helpOfHelp = true;
+        } else if (a == "-V" || a == "--version") {
+            inv.version = true;
+        } else if (a.rfind("-", 0) == 0 && a != "-") {
+            inv.error = "unknown option for help: " + a;
+        } else if (inv.operand.empty()) {
+            if (!IsCommand(a)) inv.error = "unknown command: " + a;
+            inv.operand = a;
+        } else {
+            inv.error = "unexpected argument: " + a;
+        }
+    }
+    if (inv.operand.empty() && helpOfHelp) inv.operand = "help";
+    inv.help = inv.error.empty();
+    return inv;
+}
+
 } // namespace
 
 int BaudIndexOfRate(const std::string& rate) {
@@ -95,11 +133,13 @@ int BaudIndexOfRate(const std::string& rate) {
     return -1;
 }
 
-bool IsCommand(const std::string& word) { return Find(word) != nullptr; }
+bool IsCommand(const std::string& word) { return word == "help" || Find(word) != nullptr; }
 
 Invocation ParseInvocation(const std::vector<std::string>& args) {
     Invocation inv;
-    const CommandDef* def = args.size() > 1 ? Find(args[1]) : nullptr;
+    const size_t at = FirstWordAfterQtOptions(args);
+    if (at < args.size() && args[at] == "help") return ParseHelp(args, at);
+    const CommandDef* def = at < args.size() ? Find(args[at]) : nullptr;
     if (!def) {
         inv.error = "unknown command";
         return inv;
@@ -109,7 +149,8 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
     const auto fail = [&](const std::string& text) {
         if (inv.error.empty()) inv.error = text;
     };
-    for (size_t i = 2; i < args.size() && inv.error.empty(); ++i) {
+    bool missing = false; // a Qt option's value
+    for (size_t i = at + 1; i < args.size() && inv.error.empty(); ++i) {
         std::string a = args[i], value;
         bool hasValue = false;
         // "--name=value" as well as "--name value"
@@ -130,6 +171,8 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
         const bool own = a.rfind("-", 0) == 0 && Takes(*def, a);
         if (a == "--help" || a == "-h") {
             inv.help = true;
+        } else if (a == "-V" || a == "--version") {
+            inv.version = true;
         } else if (a == "-q" || a == "--quiet") {
             inv.verbosity = 0;
         } else if (a == "-v" || a == "--verbose") {
@@ -182,6 +225,9 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
         } else if (own && a == "--increment") {
             if (take() && !ParseSeconds(value, 0, 3600, &inv.increment))
                 fail("--increment takes seconds from 0 to 3600");
+        } else if (const size_t n = QtOptionLength(args, i, &missing)) {
+            if (missing) fail(a + " needs a value");
+            i += n - 1; // Qt's own: the command has no window to apply it to
         } else if (a.rfind("-", 0) == 0 && a != "-") {
             fail("unknown option for " + inv.command + ": " + a);
         } else if (def->operand && inv.operand.empty()) {
@@ -190,7 +236,7 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
             fail("unexpected argument: " + a);
         }
     }
-    if (!inv.error.empty() || inv.help) return inv;
+    if (!inv.error.empty() || inv.help || inv.version) return inv;
 
     if (def->operand && inv.operand.empty()) fail(inv.command + " needs " + def->operand);
     if (inv.command == "baud" && !inv.operand.empty() &&
@@ -230,20 +276,29 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
 std::string CommandsHelp() {
     std::string text =
         "Usage: kvor-mx-reruz COMMAND [OPTIONS]   one operation on the sensor, no window\n"
+        "       kvor-mx-reruz help [COMMAND]      this list, or the command's options\n"
         "       kvor-mx-reruz [OPTIONS]           the window (kvor-mx-reruz --help)\n\nCommands:\n";
-    for (const CommandDef& c : kCommands) {
-        std::string name =
-            std::string("  ") + c.name + (c.operand ? std::string(" ") + c.operand : "");
-        name.resize(16, ' ');
-        text += name + c.summary + "\n                  e.g. " + c.example + "\n";
-    }
-    text += "\nkvor-mx-reruz COMMAND --help lists the command's options.\n"
+    for (const CommandDef& c : kCommands)
+        text += Heading(c) + c.summary + "\n                  e.g. " + c.example + "\n";
+    text += "\nkvor-mx-reruz help COMMAND, or kvor-mx-reruz COMMAND --help, lists the command's\n"
+            "options.\n"
             "Exit status: 0 done, 2 usage error, 3 port not opened, 4 sensor did not answer\n"
-            "(or answered wrongly), 5 file not read or written.\n";
+            "(or answered wrongly), 5 file not read or written.\n\n" +
+            QtOptionsHelp();
+    return text;
+}
+
+std::string CommandSummaries() {
+    std::string text;
+    for (const CommandDef& c : kCommands) text += Heading(c) + c.summary + "\n";
     return text;
 }
 
 std::string CommandHelp(const std::string& command) {
+    if (command == "help")
+        return "Usage: kvor-mx-reruz help [COMMAND]\n"
+               "The commands with an example each, or the options of COMMAND (the same as\n"
+               "kvor-mx-reruz COMMAND --help).\n";
     const CommandDef* c = Find(command);
     if (!c) return CommandsHelp();
     std::string text = std::string("Usage: kvor-mx-reruz ") + c->name +
@@ -274,7 +329,11 @@ std::string CommandHelp(const std::string& command) {
             "  --timeout SECONDS     reply time-out (default 1.5)\n"
             "  --trace FILE          every frame in and out, one line each\n"
             "  -q, --quiet           errors only on standard error\n"
-            "  -v, --verbose         every status text on standard error\n";
+            "  -v, --verbose         every status text on standard error\n"
+            "  -V, --version         print the version and exit\n";
+    if (c->progress)
+        text += "\nWhile standard error is a terminal, a progress bar shows how far it is\n"
+                "(not with -q).\n";
     return text;
 }
 

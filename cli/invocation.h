@@ -1,5 +1,6 @@
 // The command line of the headless commands:
 //   kvor-mx-reruz COMMAND [OPERAND] [OPTIONS]
+//   kvor-mx-reruz help [COMMAND]
 // One operation on the sensor, no window. Pure parsing: nothing is opened.
 #pragma once
 
@@ -20,11 +21,14 @@ enum ExitStatus {
 
 enum class Format { Csv, Jsonl };
 
+// What --version prints, for the window and every command.
+constexpr const char* kVersionLine = "K-VOR-MX-Reruz Version 3.16";
+
 struct Invocation {
-    std::string command;                            // identify, get, send, ...
-    std::string operand;                            // send FILE, flash TABLE, baud RATE
-    std::string device;                             // --device, or what --port N names
-    int comPort = 0;                                // --port N without a device: COM N
+    std::string command; // identify, get, send, ..., help
+    std::string operand; // send FILE, flash TABLE, baud RATE, help COMMAND
+    std::string device;  // --device, or what --port N names
+    int comPort = 0;     // --port N without a device: COM N
     std::vector<std::pair<int, std::string>> ports; // --port N=DEVICE
     int baudIndex = 1;                              // --baud (19200)
     double timeout = 1.5;                           // --timeout, seconds
@@ -39,19 +43,23 @@ struct Invocation {
     int newBaudIndex = -1;                          // baud RATE
     bool strict = false;                            // send --strict
     bool force = false;                             // baud --force
-    bool help = false;                              // COMMAND --help
+    bool help = false;                              // COMMAND --help, help [COMMAND]
+    bool version = false;                           // -V, --version
     std::string error;                              // not empty: a usage error, one line
 };
 
-// True for the name of a headless command.
+// True for the name of a headless command, help among them.
 bool IsCommand(const std::string& word);
-// args[0] is the program, args[1] the command.
+// args[0] is the program, args[1] the command (after Qt's options, if any).
+// "help" is a help request (help set) for the command in operand, if any.
 Invocation ParseInvocation(const std::vector<std::string>& args);
 
-// The list of commands with an example each (for --help), and one command's
-// options.
+// The list of commands with an example each (help, --help of a command
+// that is not given), one command's options (help COMMAND, COMMAND --help),
+// and the commands' one-line summaries (the window's --help).
 std::string CommandsHelp();
 std::string CommandHelp(const std::string& command);
+std::string CommandSummaries();
 
 // The baud index of a rate (9600 .. 115200), or -1.
 int BaudIndexOfRate(const std::string& rate);

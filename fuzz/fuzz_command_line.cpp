@@ -1,6 +1,6 @@
 // Any arguments (the input cut at NUL bytes) as the program's command line:
-// the window's options, or a headless command when the first argument names
-// one.
+// the window's options, or a headless command when the first argument after
+// Qt's own options names one.
 //
 // Properties:
 // - an accepted command line maps COM ports 1 to 255 to non-empty devices and
@@ -13,6 +13,7 @@
 //   over a raw tcp:// server, --force.
 #include "app/command_line.h"
 #include "cli/invocation.h"
+#include "cli/qt_options.h"
 #include "fuzz/fuzz_input.h"
 
 #include <cstdint>
@@ -29,12 +30,13 @@ using kvor::fuzz::Require;
 bool Same(const CommandLine& a, const CommandLine& b) {
     return a.ports == b.ports && a.settingsFile == b.settingsFile && a.traceFile == b.traceFile &&
            a.simulate == b.simulate && a.simulateOptions == b.simulateOptions &&
-           a.version == b.version && a.help == b.help && a.error == b.error;
+           a.version == b.version && a.help == b.help && a.verbose == b.verbose &&
+           a.qtOptions == b.qtOptions && a.displayNamed == b.displayNamed && a.error == b.error;
 }
 
 void CheckHeadless(const std::vector<std::string>& args) {
     const kvor::cli::Invocation inv = kvor::cli::ParseInvocation(args);
-    if (!inv.error.empty() || inv.help) return;
+    if (!inv.error.empty() || inv.help || inv.version) return;
     Require(!inv.device.empty() || (inv.comPort >= 1 && inv.comPort <= 255), "a device or a port");
     Require(inv.count >= 1 && inv.timeout >= 0.01 && inv.timeout <= 60, "count and time-out");
     Require(inv.baudIndex >= 0 && inv.baudIndex <= 4, "a baud rate of the table");
@@ -54,7 +56,8 @@ void CheckHeadless(const std::vector<std::string>& args) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args{"kvor-mx-reruz"};
     for (std::string& a : kvor::fuzz::SplitAtNul(std::span(data, size))) args.push_back(a);
-    if (args.size() > 1 && kvor::cli::IsCommand(args[1])) {
+    if (const size_t at = kvor::cli::FirstWordAfterQtOptions(args);
+        at < args.size() && kvor::cli::IsCommand(args[at])) {
         CheckHeadless(args);
         return 0;
     }
@@ -73,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                    : "--simulate=" + cl.simulateOptions);
     if (cl.version) again.push_back("--version");
     if (cl.help) again.push_back("--help");
+    if (cl.verbose) again.push_back("--verbose");
+    again.insert(again.end(), cl.qtOptions.begin(), cl.qtOptions.end());
     Require(Same(ParseCommandLine(again), cl), "written out again, it parses the same");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
@@ -44,6 +45,10 @@ CommandActions::CommandActions(Forms& forms, Help& help, std::function<void()> a
             [&help] { help.showFor(QApplication::focusWidget()); });
     QAction* aboutAction = add("About K-VOR-MX-Reruz", {});
     connect(aboutAction, &QAction::triggered, this, [about] { about(); });
+    // A click on the logo opens the About box too.
+    about_ = aboutAction;
+    forms.main.ui.LogoPicture->installEventFilter(this);
+    forms.main.ui.LogoPicture->setCursor(Qt::PointingHandCursor);
     QAction* quit = add("Quit", Keys({QKeySequence(Qt::CTRL | Qt::Key_Q)}));
     connect(quit, &QAction::triggered, this, [&forms] { forms.main.close(); });
 
@@ -90,6 +95,10 @@ QString CommandActions::KeysText(const QAction* action) {
 }
 
 bool CommandActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == forms_.main.ui.LogoPicture && event->type() == QEvent::MouseButtonRelease) {
+        about_->trigger();
+        return true;
+    }
     if (event->type() == QEvent::EnabledChange)
         for (const auto& [button, action] : buttons_)
             if (button == watched) action->setEnabled(button->isEnabled());

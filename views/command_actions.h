@@ -1,8 +1,9 @@
 // Every command of the window as a QAction with its shortcut: RUN, STOP,
 // VIDEO, GET, SEND, TEACH, RESET, CONNECT, SAVE GRAPH, LINE MONITOR, the four
-// pages, help on the focused control and Quit. A command's action presses
-// its button, as Space does, so the button's slot, its dimming and its help
-// stay one thing; the action is enabled exactly when its button is.
+// pages, help on the focused control, About (also a click on the logo) and
+// Quit. A command's action presses its button, as Space does, so the
+// button's slot, its dimming and its help stay one thing; the action is
+// enabled exactly when its button is.
 //
 // The menu button in the logo strip lists them all, with their keys.
 #pragma once
@@ -48,6 +49,7 @@ class CommandActions : public QObject {
     std::vector<std::pair<QAbstractButton*, QAction*>> buttons_;
     QMenu* menu_;
     QToolButton* menuButton_;
+    QAction* about_ = nullptr;
 };
 
 } // namespace kvor::views

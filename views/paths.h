@@ -21,6 +21,8 @@ struct Paths {
     std::string recorderFile; // RECORD.DAT until the Recorder page chooses another
     // The per-user binding of COM numbers to devices (ports.conf); none: not kept.
     std::string portsFile;
+    // The service technician's own settings (service.conf), read at start-up.
+    std::string serviceFile;
 };
 
 // A file beside the program.

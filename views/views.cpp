@@ -2,6 +2,7 @@
 
 #include "ui/off_screen.h"
 #include "ui/widget_values.h"
+#include "views/about_box.h"
 #include "views/logo.h"
 #include "views/settings_file.h"
 #include "views/tool_tips.h"
@@ -95,11 +96,10 @@ void Views::SetDefaults() {
 
 void Views::PrepareMainPanel() { PaintOffScreen({&forms.main, &forms.para1}); }
 
-void Views::showAbout() {
-    popups_.message("About", std::string(kProductText) + " " + kVersionText + "\n" + kBuildText);
-}
+void Views::showAbout() { ShowAbout(&forms.main, paths); }
 
 void Views::ShowWhileConnecting() {
+    connectSequenceStarted();
     mainPanel.showPage(0);
     forms.main.show();
 }
@@ -117,6 +117,7 @@ void Views::ShowMainPanel() {
 void Views::showStatus(const std::string& text) {
     setText(forms.main.ui.StatusLine, text);
     connection.statusShown(text);
+    if (statusEcho) statusEcho(text);
 }
 
 // The window takes no input while the sequence runs: its order and pauses

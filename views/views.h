@@ -34,7 +34,9 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace kvor::views {
 
@@ -60,8 +62,9 @@ class Views : public protocol::Screen {
     // controls, graphs, logo strip, the settings file, the recorder file and
     // the bar graph.
     void SetDefaults();
-    // The main panel with the Para1 page, while the connect sequence runs
-    // (it takes no input meanwhile).
+    // The main panel with the Para1 page, made while the connect sequence
+    // runs: it shows the sequence's progress and takes no input until the
+    // sequence ends.
     void ShowWhileConnecting();
     // After the connect attempt: the page dependencies, then the main panel
     // with the Para1 page, STOP the active control.
@@ -74,6 +77,8 @@ class Views : public protocol::Screen {
 
     protocol::Session& session;
     Paths& paths;
+    // When set, every text of the status line goes here as well.
+    std::function<void(const std::string&)> statusEcho;
 
   private:
     std::unique_ptr<Forms> forms_; // first: every view works on them

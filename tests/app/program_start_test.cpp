@@ -13,6 +13,7 @@
 #include "sim/memory_line.h"
 #include "sim/virtual_event_loop.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -177,6 +178,28 @@ TEST(ProgramStartClose, ACloseBeforeThePanelsWaitsForThem) {
     std::ifstream in(bench.settings, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_NE(text.find("COM Port = 3\r\nBAUDRATE = 4\r\n"), std::string::npos) << text;
+    program.DiscardPanels();
+}
+
+// From the sequence's first pause to its end the window is on screen and
+// takes no input (busy cursor); then it takes input.
+TEST(ProgramStartBusy, TheWindowShowsTheSequenceAndTakesNoInputUntilItEnds) {
+    sim::SimConfig config;
+    config.baudIndex = 4;
+    StartBench bench(1, config);
+    app::Program program(bench.options());
+    bench.take(program);
+    int framesWithWindow = 0;
+    program.trace.watch(program.session.channel, bench.clock, [&](const protocol::TrafficEntry& e) {
+        if (e.kind != protocol::Traffic::FrameOut || !MainWindow(program)) return;
+        ++framesWithWindow;
+        EXPECT_TRUE(MainWindow(program)->isVisible()) << "frame " << framesWithWindow;
+        EXPECT_TRUE(program.views().gate.busy()) << "frame " << framesWithWindow;
+    });
+    ASSERT_EQ(program.Start(), 0);
+    EXPECT_GE(framesWithWindow, 3); // firmware, hardware, the blocks
+    EXPECT_FALSE(program.views().gate.busy());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     program.DiscardPanels();
 }
 

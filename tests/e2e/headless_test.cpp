@@ -2,6 +2,7 @@
 // with no display at all, against the simulated sensor on a pseudo-terminal.
 // Standard output, the files, the trace and the exit status.
 #include "support/headless_run.h"
+#include "support/pty_pair.h"
 #include "support/sim_sensor.h"
 
 #include "core/frames.h"
@@ -12,6 +13,7 @@
 #include "sim/sensor_model.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +21,7 @@
 
 #include <array>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -492,6 +495,122 @@ TEST_F(Headless, HelpListsTheCommandsAndEachCommandsOptions) {
     const Result record = Run({"record", "--help"}, false);
     EXPECT_NE(record.out.find("--increment SECONDS"), std::string::npos) << record.out;
     EXPECT_NE(record.out.find("e.g. kvor-mx-reruz record --samples"), std::string::npos);
+}
+
+// help lists the commands, help COMMAND prints what COMMAND --help prints,
+// and -V and --version print the version, for every command and with no
+// device; help of a command that is not there is a usage error naming it.
+TEST_F(Headless, HelpCommandAndVersionOfEveryCommand) {
+    const Result list = Run({"help"}, false);
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.err, "");
+    EXPECT_NE(list.out.find("Commands:\n"), std::string::npos) << list.out;
+    for (const char* command : {"identify", "get", "send", "measure", "video", "teach", "reset",
+                                "flash", "record", "baud"}) {
+        SCOPED_TRACE(command);
+        EXPECT_NE(list.out.find(std::string("\n  ") + command), std::string::npos);
+        EXPECT_NE(list.out.find(std::string("e.g. kvor-mx-reruz ") + command), std::string::npos);
+        const Result help = Run({"help", command}, false);
+        const Result own = Run({command, "--help"}, false);
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_EQ(help.err, "");
+        EXPECT_EQ(help.out, own.out);
+        EXPECT_EQ(help.out.rfind(std::string("Usage: kvor-mx-reruz ") + command, 0), 0u);
+        for (const char* version : {"-V", "--version"}) {
+            const Result r = Run({command, version}, false);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, "K-VOR-MX-Reruz Version 3.16\n");
+            EXPECT_EQ(r.err, "");
+        }
+    }
+    const Result unknown = Run({"help", "idenitfy"}, false);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "kvor-mx-reruz help: unknown command: idenitfy\n"
+                           "kvor-mx-reruz help lists the commands.\n");
+}
+
+// -v shows every status text on standard error, each a line of its own;
+// standard output is the same with and without it, and without it standard
+// error stays empty. Qt's own options change nothing for a command.
+TEST_F(Headless, VerboseShowsTheStatusTextsQtOptionsChangeNothing) {
+    StartSensor();
+    for (const char* command : {"identify", "reset"}) {
+        SCOPED_TRACE(command);
+        const Result plain = Run({command});
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(plain.err, "");
+        for (const QStringList& more :
+             {QStringList{"-v"}, QStringList{"--verbose", "-style", "Fusion", "-reverse"}}) {
+            const Result verbose = Run(QStringList{command} << more);
+            EXPECT_EQ(verbose.status, 0) << verbose.err;
+            EXPECT_EQ(verbose.out, plain.out);
+            const auto lines = Split(verbose.err, "\n");
+            EXPECT_FALSE(lines.empty());
+            EXPECT_EQ(verbose.err.back(), '\n');
+            for (const std::string& line : lines)
+                EXPECT_TRUE(std::regex_match(line, std::regex("kvor-mx-reruz: [^\r]+"))) << line;
+        }
+        const Result quiet = Run({"-platform", "offscreen", command, "-style=Fusion"});
+        EXPECT_EQ(quiet.status, 0) << quiet.err;
+        EXPECT_EQ(quiet.out, plain.out);
+        EXPECT_EQ(quiet.err, "");
+    }
+}
+
+// While standard error is a terminal, flash and record draw a progress bar
+// on it, redrawn in place, that ends full at 100 % with the line ended;
+// with -q, or through a pipe as a script reads it, nothing.
+TEST_F(Headless, FlashAndRecordShowTheirProgressOnATerminal) {
+    std::ofstream table(File("table.txt"));
+    for (int i = 0; i < 2048; ++i) table << i << "\n";
+    table.close();
+    const QStringList commands[] = {
+        {"flash", "table.txt"},
+        {"record", "--samples", "40", "--increment", "0", "-o", "r.dat"},
+    };
+    // The command with standard error on a terminal: what the terminal showed.
+    const auto onTerminal = [&](const QStringList& args) {
+        PtyPair tty;
+        EXPECT_TRUE(tty.ok());
+        const std::string path = tty.path();
+        auto p = test::StartHeadless(
+            dir.path(),
+            QStringList(args) << "--device" << QString::fromStdString(sensor->slavePath()), [path] {
+                const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+                if (fd >= 0) ::dup2(fd, 2);
+            });
+        // Read as it goes: a full terminal would hold the command up.
+        std::string shown;
+        QElapsedTimer waited;
+        waited.start();
+        bool ended = false;
+        while (!(ended = p->waitForFinished(20)) && waited.elapsed() < 60000) {
+            const auto bytes = tty.receive();
+            shown.append(bytes.begin(), bytes.end());
+        }
+        if (!ended) p->kill();
+        EXPECT_TRUE(ended && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0)
+            << p->readAllStandardError().toStdString() << shown;
+        const auto rest = tty.receive(100);
+        return shown.append(rest.begin(), rest.end());
+    };
+    const std::string full = "\r[" + std::string(40, '#') + "] 100 %\n";
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        StartSensor(ModelConfig(80));
+        const std::string shown = onTerminal(command);
+        ASSERT_GE(shown.size(), full.size()) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - full.size()), full) << shown;
+        EXPECT_EQ(shown.rfind("\r[", 0), 0u) << shown;
+        EXPECT_GT(std::count(shown.begin(), shown.end(), '\r'), 1) << "redrawn as it goes";
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+        EXPECT_EQ(onTerminal(QStringList(command) << "-q"), "");
+        const Result piped = Run(command);
+        EXPECT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.err, "");
+        sensor->stop();
+    }
 }
 
 // get writes the file the window saves after its GET (File target, SEND):

@@ -124,6 +124,82 @@ TEST(Program, WithoutADisplayEndsWithOneLineAndStatus255) {
     }
 }
 
+// The environment of a program that has no display but what its command
+// line names.
+QProcessEnvironment WithoutDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    return env;
+}
+
+// Qt's own options are the application's, before the program's options or
+// after them, and before a command or after it; --help lists the commands
+// with a line each.
+TEST(Program, TakesQtsOwnOptionsAndHelpListsTheCommands) {
+    const std::string version = "K-VOR-MX-Reruz Version 3.16\n";
+    const struct {
+        QStringList args;
+        std::string out; // the whole output, or a part of it
+        bool whole;
+    } cases[] = {
+        {{"-platform", "offscreen", "--version"}, version, true},
+        {{"-style", "Fusion", "-V"}, version, true},
+        {{"-V", "-stylesheet=dark.qss", "-qwindowgeometry", "800x600+0+0"}, version, true},
+        {{"-style=Fusion", "-reverse", "--help"}, "Usage: kvor-mx-reruz [options]\n", false},
+        {{"--help"}, "\n  identify      identify the sensor; one JSON object\n", false},
+        {{"--help"}, "\n  flash TABLE   write a linearisation table", false},
+        {{"--help"}, "kvor-mx-reruz help COMMAND", false},
+        {{"-platform", "offscreen", "identify", "--help"}, "Usage: kvor-mx-reruz identify", false},
+        {{"-reverse", "help", "record"}, "Usage: kvor-mx-reruz record", false},
+        {{"identify", "-style", "Fusion", "--version"}, version, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess p;
+        p.setProcessEnvironment(WithoutDisplay());
+        p.start(KVOR_PROGRAM, c.args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(p.readAllStandardError().toStdString(), "");
+        const std::string out = p.readAllStandardOutput().toStdString();
+        if (c.whole)
+            EXPECT_EQ(out, c.out);
+        else
+            EXPECT_NE(out.find(c.out), std::string::npos) << out;
+    }
+}
+
+// The window with Qt's options: -platform alone gives it a display, and
+// with -v every text of the status line goes to standard error as well,
+// one line each; the close path is the usual one.
+TEST(Program, WindowWithQtOptionsAndVerbose) {
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("settings.ini");
+    QProcess p;
+    p.setProcessEnvironment(WithoutDisplay());
+    p.start(KVOR_PROGRAM, {"-platform", "offscreen", "-style", "Fusion", "-reverse", "-v",
+                           "--simulate", "--settings", settings});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    std::string err;
+    QElapsedTimer waited;
+    waited.start();
+    while (err.find("kvor-mx-reruz: ") == std::string::npos && waited.elapsed() < 20000 &&
+           p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        err += p.readAllStandardError().toStdString();
+    }
+    ASSERT_EQ(p.state(), QProcess::Running) << err;
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    err += p.readAllStandardError().toStdString();
+    const size_t at = err.find("kvor-mx-reruz: ");
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_NE(err.find('\n', at), std::string::npos) << err;
+    EXPECT_TRUE(QFileInfo::exists(settings)) << "closed as usual";
+}
+
 // --trace in the window mode: the connect sequence at start-up is in the
 // file, a line per frame, while the program still runs.
 TEST(Program, TraceFileFollowsTheLineFromStartUp) {
