@@ -21,7 +21,7 @@ GraphWidget::GraphWidget(QWidget* parent) : QCustomPlot(parent) {
     setNoAntialiasingOnDrag(true);
     setNotAntialiasedElements(QCP::aeAll);
     setPlottingHint(QCP::phFastPolylines, true);
-    // No legend is shown: its entries would only be measured on every replot.
+    // Only named strip-chart traces go into the legend.
     setAutoAddPlottableToLegend(false);
     setBackground(QColor(0xFA, 0xFA, 0xFA));
     // The background above covers the whole widget: a replot need not
@@ -40,6 +40,28 @@ GraphWidget::GraphWidget(QWidget* parent) : QCustomPlot(parent) {
     tickFont.setPointSizeF(tickFont.pointSizeF() * 0.85);
     xAxis->setTickLabelFont(tickFont);
     yAxis->setTickLabelFont(tickFont);
+    // Axis titles as small as the tick labels and close to them: the plot
+    // keeps its room.
+    for (QCPAxis* axis : {xAxis, yAxis}) {
+        axis->setLabelFont(tickFont);
+        axis->setLabelColor(QColor(0x50, 0x50, 0x50));
+        axis->setLabelPadding(1);
+    }
+    // The legend: one row in the plot's top right corner, on a veil of white
+    // through which a trace beneath it still shows.
+    legend->setVisible(false);
+    legend->setFont(tickFont);
+    legend->setIconSize(14, 8);
+    legend->setIconTextPadding(3);
+    legend->setColumnSpacing(8);
+    legend->setRowSpacing(0);
+    legend->setMargins(QMargins(4, 1, 4, 1));
+    legend->setBrush(QColor(0xFF, 0xFF, 0xFF, 0xD0));
+    legend->setBorderPen(QPen(QColor(0xC8, 0xC8, 0xC8)));
+    legend->setSelectableParts(QCPLegend::spNone);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setWrap(0);
+    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     // Right clicks belong to the program's help, not to QCustomPlot.
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
@@ -74,6 +96,22 @@ void GraphWidget::showEvent(QShowEvent* event) {
 void GraphWidget::paintEvent(QPaintEvent* event) {
     if (replotDue_) replot(rpQueuedRefresh); // painted while hidden: QWidget::grab
     QCustomPlot::paintEvent(event);
+}
+
+void GraphWidget::mousePressEvent(QMouseEvent* event) {
+    pressedEntry_ =
+        event->button() == Qt::LeftButton ? legendEntryAt(event->position().toPoint()) : 0;
+    QCustomPlot::mousePressEvent(event);
+}
+
+// A click on an entry: the left button went down and came up on it.
+void GraphWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const int pressed = pressedEntry_;
+    pressedEntry_ = 0;
+    QCustomPlot::mouseReleaseEvent(event);
+    if (pressed != 0 && event->button() == Qt::LeftButton &&
+        legendEntryAt(event->position().toPoint()) == pressed)
+        emit legendEntryClicked(pressed);
 }
 
 // --- Plots ---------------------------------------------------------------
@@ -177,6 +215,15 @@ void GraphWidget::axisRange(Axis axis, double* min, double* max) const {
     *max = r.upper;
 }
 
+void GraphWidget::setAxisTitle(Axis axis, const QString& title) {
+    QCPAxis* a = axis == XAxis ? xAxis : yAxis;
+    if (a->label() == title) return;
+    a->setLabel(title);
+    requestReplot();
+}
+
+QString GraphWidget::axisTitle(Axis axis) const { return (axis == XAxis ? xAxis : yAxis)->label(); }
+
 // --- Strip chart ---------------------------------------------------------
 
 void GraphWidget::setStripChart(int traces, int pointsPerScreen) {
@@ -191,6 +238,7 @@ void GraphWidget::setStripChart(int traces, int pointsPerScreen) {
             traces_.append(addGraph());
             traceData_.append(QVector<double>());
         }
+        applyLegend();
     }
     pointsPerScreen_ = pointsPerScreen;
     for (QVector<double>& d : traceData_)
@@ -235,6 +283,85 @@ void GraphWidget::clearStrip() {
 
 QVector<double> GraphWidget::stripTrace(int trace) const {
     return trace >= 1 && trace <= traceData_.size() ? traceData_[trace - 1] : QVector<double>();
+}
+
+// --- Legend --------------------------------------------------------------
+
+void GraphWidget::setTraceName(int trace, const QString& name) {
+    if (trace < 1 || trace > 16) return;
+    if (traceNames_.size() < trace) traceNames_.resize(trace);
+    if (traceNames_[trace - 1] == name) return;
+    traceNames_[trace - 1] = name;
+    applyLegend();
+}
+
+QString GraphWidget::traceName(int trace) const {
+    return trace >= 1 && trace <= traceNames_.size() ? traceNames_[trace - 1] : QString();
+}
+
+void GraphWidget::setTraceShown(int trace, bool shown) {
+    if (trace < 1 || trace > 16) return;
+    if (traceShown_.size() < trace) traceShown_.resize(trace, true);
+    if (traceShown_[trace - 1] == shown) return;
+    traceShown_[trace - 1] = shown;
+    applyLegend();
+}
+
+bool GraphWidget::traceShown(int trace) const {
+    return trace < 1 || trace > traceShown_.size() || traceShown_[trace - 1];
+}
+
+void GraphWidget::setLegendShown(bool shown) {
+    if (legendShown_ == shown) return;
+    legendShown_ = shown;
+    applyLegend();
+}
+
+QCPPlottableLegendItem* GraphWidget::legendItem(int trace) const {
+    return trace >= 1 && trace <= traces_.size() ? legend->itemWithPlottable(traces_[trace - 1])
+                                                 : nullptr;
+}
+
+QRect GraphWidget::legendEntryRect(int trace) {
+    QCPPlottableLegendItem* item = legendItem(trace);
+    if (!item || !legend->visible()) return {};
+    // Laid out as the next replot lays it out, also before the first one.
+    setViewport(rect());
+    updateLayout();
+    return item->outerRect();
+}
+
+int GraphWidget::legendEntryAt(const QPoint& pos) const {
+    if (!legend->visible()) return 0;
+    for (int t = 1; t <= traces_.size(); ++t)
+        if (QCPPlottableLegendItem* item = legendItem(t); item && item->outerRect().contains(pos))
+            return t;
+    return 0;
+}
+
+// Traces, their entries and the legend as the names and shown states say. A
+// hidden trace keeps its entry, greyed and struck out, to be shown again.
+void GraphWidget::applyLegend() {
+    bool anyEntry = false;
+    for (int t = 1; t <= traces_.size(); ++t) {
+        QCPGraph* g = traces_[t - 1];
+        g->setVisible(traceShown(t));
+        const QString name = traceName(t);
+        if (name.isEmpty()) {
+            g->removeFromLegend(legend);
+            continue;
+        }
+        g->setName(name);
+        if (!legendItem(t)) g->addToLegend(legend);
+        QCPPlottableLegendItem* item = legendItem(t);
+        QFont font = legend->font();
+        font.setStrikeOut(!traceShown(t));
+        item->setFont(font);
+        item->setTextColor(traceShown(t) ? QColor(Qt::black) : QColor(0xA0, 0xA0, 0xA0));
+        anyEntry = true;
+    }
+    legend->setVisible(legendShown_ && anyEntry);
+    requestReplot();
 }
 
 void GraphWidget::redrawStrip() {

@@ -3,6 +3,12 @@
 // strip-chart mode (several interleaved traces, a fixed number of points per
 // screen, optionally reversed so that the newest point is at the left edge).
 //
+// Axes may carry a title in a small font, and the strip chart a compact
+// legend in the top right corner of the plot: one entry per named trace,
+// which a left click reports (legendEntryClicked) so that the graph's owner
+// can hide or show that trace. A hidden trace keeps its data; it is only not
+// drawn, and its entry is greyed and struck out.
+//
 // Repaints are coalesced: every operation asks for a replot, which happens
 // at the end of the event loop's pass and at most kMaxReplotsPerSecond times
 // a second, so a burst of operations or a fast frame rate costs one redraw
@@ -49,6 +55,8 @@ class GraphWidget : public QCustomPlot {
 
     void setAxisRange(Axis axis, double min, double max);
     void axisRange(Axis axis, double* min, double* max) const;
+    void setAxisTitle(Axis axis, const QString& title);
+    QString axisTitle(Axis axis) const;
 
     // Strip chart.
     void setStripChart(int traces, int pointsPerScreen);
@@ -66,12 +74,33 @@ class GraphWidget : public QCustomPlot {
     QVector<double> stripTrace(int trace) const;
     QColor traceColor(int trace) const;
 
+    // Legend of the strip chart. A trace with a name has an entry; the
+    // names and the shown state of each trace outlast a new set of traces.
+    void setTraceName(int trace, const QString& name); // trace from 1
+    QString traceName(int trace) const;
+    void setTraceShown(int trace, bool shown);
+    bool traceShown(int trace) const;
+    void setLegendShown(bool shown);
+    bool legendShown() const { return legendShown_; }
+    // Where the legend entry of a trace lies on the widget, as it is laid
+    // out now; empty when the legend or the entry is not there.
+    QRect legendEntryRect(int trace);
+
+  signals:
+    // A left click on the legend entry of trace (from 1).
+    void legendEntryClicked(int trace);
+
   protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void requestReplot();
+    QCPPlottableLegendItem* legendItem(int trace) const;
+    int legendEntryAt(const QPoint& pos) const;
+    void applyLegend();
     void replotAsked();
     void redrawStrip();
 
@@ -87,6 +116,10 @@ class GraphWidget : public QCustomPlot {
     QVector<QVector<double>> traceData_;
     int pointsPerScreen_ = 100;
     bool reversed_ = false;
+    QVector<QString> traceNames_; // by trace, from 0
+    QVector<bool> traceShown_;
+    bool legendShown_ = false;
+    int pressedEntry_ = 0; // the entry the left button went down on
 };
 
 } // namespace kvor::ui

@@ -63,6 +63,12 @@ constexpr HelpEntry kHelp[] = {
      {LW, 10, -10},
      "ZOOM-TOGGLE-BUTTON:\nActivate / Deactivate automatic\nzoom function for y-axis of "
      "\nmeasurement-values. RUN-mode"},
+    {"TOGGButtonLegend",
+     HELP_BOX1,
+     nullptr,
+     {LW, 10, -10},
+     "LEGEND-TOGGLE-BUTTON:\nShow / hide the legend of the roll-graph.\nA click on a legend entry "
+     "hides or\nshows its trace; its values are\nstill collected."},
     {"BTNSend",
      HELP_BOX1,
      nullptr,

@@ -18,10 +18,24 @@ void WriteToleranceReadOuts(Ui::MainPanel& main, uint32_t slope, int upper, int 
     setValue(main.NUMTolLoMm, ToleranceMillimetres(slope, lower));
 }
 
-void ColourValueReadOuts(Ui::MainPanel& main, bool outOfTolerance) {
-    const uint32_t colour = outOfTolerance ? kRed : kDarkGreen;
-    setBackground(main.NUMValue, colour);
-    setBackground(main.NUMValueMm, colour);
+Tolerance ToleranceOf(int value, int upperLimit, int lowerLimit) {
+    if (value > upperLimit) return Tolerance::Above;
+    if (value < lowerLimit) return Tolerance::Below;
+    return Tolerance::Inside;
+}
+
+void ColourValueReadOut(QDoubleSpinBox* readOut, QLabel* stateText, Tolerance state) {
+    setBackground(readOut, state == Tolerance::Inside ? kDarkGreen : kRed);
+    switch (state) {
+    case Tolerance::Inside: setText(stateText, "in tolerance"); break;
+    case Tolerance::Above: setText(stateText, "above tolerance"); break;
+    case Tolerance::Below: setText(stateText, "below tolerance"); break;
+    }
+}
+
+void ColourValueReadOuts(Ui::MainPanel& main, Tolerance state) {
+    ColourValueReadOut(main.NUMValue, main.TEXTTolValue, state);
+    ColourValueReadOut(main.NUMValueMm, main.TEXTTolValueMm, state);
 }
 
 LiveDisplay::LiveDisplay(protocol::Session& session, BarGraph& bar, Forms& forms)
@@ -87,7 +101,7 @@ void LiveDisplay::PlotVIDEOBarGraphV303() {
 
     setValue(main_.NUMValueMm, double(live.measValueUm) / 1000.0);
     WriteToleranceReadOuts(main_, Get32(s_.params.std1, word::UmSlope), upperTol, lowerTol);
-    ColourValueReadOuts(main_, live.measValue > upper || live.measValue < lower);
+    ColourValueReadOuts(main_, ToleranceOf(live.measValue, upper, lower));
     drawBarAndLamps(p0, position);
 }
 
@@ -109,7 +123,7 @@ void LiveDisplay::PlotVIDEOBarGraphCL() {
     int upper = int16_t(teach + upperTol), lower = int16_t(teach - lowerTol);
     if (upper > s_.identity.pixelCount) upper = s_.identity.pixelCount;
     if (lower < 1) lower = 1;
-    ColourValueReadOuts(main_, live.measValue > upper || live.measValue < lower);
+    ColourValueReadOuts(main_, ToleranceOf(live.measValue, upper, lower));
 
     setValue(main_.NUMValue, int(live.measValue));
     setValue(main_.NUMValueMm, double(live.measValueUm) / 1000.0);

@@ -34,7 +34,17 @@ class LiveDisplay {
 // The tolerance read-outs in millimetres.
 void WriteToleranceReadOuts(Ui::MainPanel& main, uint32_t umSlope, int upperPixels,
                             int lowerPixels);
-// The value read-outs coloured by the tolerance check.
-void ColourValueReadOuts(Ui::MainPanel& main, bool outOfTolerance);
+
+// Where the measured value lies against the tolerance band (limits count
+// as inside).
+enum class Tolerance { Inside, Above, Below };
+Tolerance ToleranceOf(int value, int upperLimit, int lowerLimit);
+
+// A value read-out coloured by the tolerance check (green inside, red
+// outside), and the same said in words beside it, for those who cannot
+// tell the colours apart.
+void ColourValueReadOut(QDoubleSpinBox* readOut, QLabel* stateText, Tolerance state);
+// Both value read-outs, pixels and millimetres.
+void ColourValueReadOuts(Ui::MainPanel& main, Tolerance state);
 
 } // namespace kvor::views

@@ -16,6 +16,15 @@ constexpr uint32_t kGrey = 0x808080;
 constexpr uint32_t kBlack = 0x000000;
 constexpr int kThick = 2;
 
+// Axis titles, in the words of the CSV export's columns. The video graph
+// draws the profile over its place on the line; the data graph over the
+// profile's 256 sample indices, with the trigger threshold (an intensity)
+// and the teach and tolerance lines (pixel positions) as heights.
+constexpr const char* kVideoXTitle = "pixel";
+constexpr const char* kVideoYTitle = "intensity";
+constexpr const char* kDataXTitle = "sample index";
+constexpr const char* kDataYTitle = "intensity / pixel";
+
 QColor Rgb(uint32_t rgb) { return QColor(QRgb(rgb)); }
 
 void PlotSamples(GraphWidget* g, const double* x, const VideoProfile& profile) {
@@ -35,11 +44,18 @@ void PlotLine(GraphWidget* g, const double* x, uint16_t value, uint32_t colour,
 } // namespace
 
 ProfileGraphs::ProfileGraphs(protocol::Session& session, Ui::MainPanel& main)
-    : s_(session), main_(main) {}
+    : s_(session), main_(main) {
+    main.GRAPHVideo->setAxisTitle(GraphWidget::XAxis, kVideoXTitle);
+    main.GRAPHVideo->setAxisTitle(GraphWidget::LeftYAxis, kVideoYTitle);
+    main.GRAPHData->setAxisTitle(GraphWidget::XAxis, kDataXTitle);
+    main.GRAPHData->setAxisTitle(GraphWidget::LeftYAxis, kDataYTitle);
+}
 
 void ProfileGraphs::show(SharedGraph graph) {
     shown_ = graph;
     for (SharedGraph g : {GRAPH_ROLL, GRAPH_VIDEO, GRAPH_DATA}) setShown(widget(g), g == graph);
+    // The roll graph's legend toggle goes with it.
+    setShown(main_.TOGGButtonLegend, graph == GRAPH_ROLL);
 }
 
 GraphWidget* ProfileGraphs::widget(SharedGraph graph) const {

@@ -17,6 +17,13 @@ namespace {
 
 constexpr uint32_t kTraceColours[kRollTraces] = {0x008000, 0x008000, 0x000000,
                                                  0xFF0000, 0xFF0000, 0xFF0000};
+// The legend's names, in the words of the CSV export's columns.
+constexpr const char* kTraceNames[kRollTraces] = {"upper limit", "lower limit", "set-point",
+                                                  "value",       "analog 1",    "analog 2"};
+// The traces are positions on the line, counted in pixels, whatever the
+// sensor's micrometre scale; the newest sample is drawn at the left edge.
+constexpr const char* kXTitle = "samples, newest at the left";
+constexpr const char* kYTitle = "pixel";
 
 void Limit(int& upperBand, int& lowerBand, int& zoomUpper, int& zoomLower, int pixels) {
     if (upperBand > pixels - 1) upperBand = pixels - 1;
@@ -25,14 +32,20 @@ void Limit(int& upperBand, int& lowerBand, int& zoomUpper, int& zoomLower, int p
     if (zoomLower < 1) zoomLower = 1;
 }
 
-uint32_t ToleranceColour(bool outside) { return outside ? 0xFF0000 : 0x008000; }
-
 } // namespace
 
 RollGraph::RollGraph(protocol::Session& session, Ui::MainPanel& main)
-    : s_(session), main_(main), zoomed_(main.TOGGButtonZoom->isChecked()) {
+    : s_(session), main_(main), zoomed_(main.TOGGButtonZoom->isChecked()),
+      legendShown_(main.TOGGButtonLegend->isChecked()) {
     QObject::connect(main.TOGGButtonZoom, &QAbstractButton::toggled,
                      [this](bool on) { setZoomed(on); });
+    QObject::connect(main.TOGGButtonLegend, &QAbstractButton::toggled,
+                     [this](bool on) { setLegendShown(on); });
+    QObject::connect(main.GRAPHRaw, &GraphWidget::legendEntryClicked,
+                     [this](int trace) { setTraceShown(trace, !traceShown(trace)); });
+    main.GRAPHRaw->setAxisTitle(GraphWidget::XAxis, kXTitle);
+    main.GRAPHRaw->setAxisTitle(GraphWidget::LeftYAxis, kYTitle);
+    applyLegend();
 }
 
 void RollGraph::setUp() {
@@ -40,6 +53,7 @@ void RollGraph::setUp() {
     roll->setStripChart(kRollTraces, kRollSamples + 1);
     roll->setStripReversed(true);
     roll->setAxisRange(GraphWidget::LeftYAxis, 0, s_.identity.pixelCount);
+    applyLegend();
 }
 
 void RollGraph::applyTraceSettings() {
@@ -47,6 +61,31 @@ void RollGraph::applyTraceSettings() {
     roll->setStripChart(kRollTraces, roll->pointsPerScreen());
     for (int t = 0; t < kRollTraces; ++t)
         roll->setTraceColor(t + 1, QColor(QRgb(kTraceColours[t])));
+    applyLegend();
+}
+
+void RollGraph::applyLegend() {
+    GraphWidget* roll = main_.GRAPHRaw;
+    for (int t = 0; t < kRollTraces; ++t) {
+        roll->setTraceName(t + 1, kTraceNames[t]);
+        roll->setTraceShown(t + 1, traceShown_[size_t(t)]);
+    }
+    roll->setLegendShown(legendShown_);
+}
+
+void RollGraph::setTraceShown(int trace, bool shown) {
+    if (trace < 1 || trace > kRollTraces) return;
+    traceShown_[size_t(trace - 1)] = shown;
+    main_.GRAPHRaw->setTraceShown(trace, shown);
+}
+
+bool RollGraph::traceShown(int trace) const {
+    return trace < 1 || trace > kRollTraces || traceShown_[size_t(trace - 1)];
+}
+
+void RollGraph::setLegendShown(bool shown) {
+    legendShown_ = shown;
+    main_.GRAPHRaw->setLegendShown(shown);
 }
 
 RollGraph::AnalogTraces RollGraph::analogOutTraces(uint16_t mode, int pixels) const {
@@ -91,8 +130,8 @@ void RollGraph::shiftHistory() {
     std::fill(history_.end() - kRollTraces, history_.end(), 0.0);
 }
 
-bool RollGraph::outside(int upperBand, int lowerBand) const {
-    return s_.live.measValue > upperBand || s_.live.measValue < lowerBand;
+Tolerance RollGraph::tolerance(int upperBand, int lowerBand) const {
+    return ToleranceOf(s_.live.measValue, upperBand, lowerBand);
 }
 
 void RollGraph::store(const Sample& s, const Shown& shown) {
@@ -109,11 +148,11 @@ void RollGraph::store(const Sample& s, const Shown& shown) {
 void RollGraph::show() {
     if (!shown_) return;
     const Shown& s = *shown_;
-    if (s.standard) {
+    if (s.readOuts && s.standard) {
         WriteToleranceReadOuts(main_, s.slope, s.upperTol, s.lowerTol);
-        ColourValueReadOuts(main_, s.outside);
-    } else {
-        setBackground(main_.NUMValueMm, ToleranceColour(s.outside));
+        ColourValueReadOuts(main_, s.tolerance);
+    } else if (s.readOuts) {
+        ColourValueReadOut(main_.NUMValueMm, main_.TEXTTolValueMm, s.tolerance);
     }
     GraphWidget* roll = main_.GRAPHRaw;
     roll->setStripChart(kRollTraces, kRollSamples + 1);
@@ -145,7 +184,7 @@ void RollGraph::sampleV303() {
     Limit(upperBand, lowerBand, zoom.upper, zoom.lower, pixels);
     store({upperBand, lowerBand, int16_t(teach), analog},
           {true, Get32(s_.params.std1, word::UmSlope), upperTol, lowerTol,
-           outside(upperBand, lowerBand), zoom, pixels});
+           tolerance(upperBand, lowerBand), zoom, pixels});
 }
 
 void RollGraph::sampleCL() {
@@ -160,7 +199,7 @@ void RollGraph::sampleCL() {
     Window zoom = zoomWindow(teach, upperTol, lowerTol, s_.live.measValue);
     Limit(upperBand, lowerBand, zoom.upper, zoom.lower, pixels);
     store({upperBand, lowerBand, int16_t(teach), analog},
-          {false, 0, upperTol, lowerTol, outside(upperBand, lowerBand), zoom, pixels});
+          {false, 0, upperTol, lowerTol, tolerance(upperBand, lowerBand), zoom, pixels});
 }
 
 void RollGraph::addSample() {
@@ -168,6 +207,11 @@ void RollGraph::addSample() {
         sampleCL();
     else
         sampleV303();
+}
+
+void RollGraph::addRecordedSample() {
+    addSample();
+    shown_->readOuts = false;
 }
 
 } // namespace kvor::views

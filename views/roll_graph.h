@@ -1,10 +1,14 @@
 // The roll graph: the last 100 measurements rolling across a strip chart of
 // six traces (upper and lower tolerance limit, set-point, measured value and
 // two analogue-output traces), with the automatic y range of the ZOOM toggle.
+// Its legend names the traces; a click on an entry hides or shows that trace
+// (its samples are still collected), and the LEGEND toggle shows or hides
+// the whole legend.
 #pragma once
 
 #include "protocol/session.h"
 #include "views/forms.h"
+#include "views/live_display.h"
 
 #include <array>
 #include <optional>
@@ -28,6 +32,16 @@ class RollGraph {
     // chart with its read-outs shows the newest at display rate.
     void addSample();
     void show();
+    // A sample of the data recorder: into the history like a measurement,
+    // but the read-outs stay as the recorder's own drawing of the sample
+    // left them.
+    void addRecordedSample();
+
+    // Which traces (1 .. 6) the chart draws, and whether it has a legend.
+    void setTraceShown(int trace, bool shown);
+    bool traceShown(int trace) const;
+    void setLegendShown(bool shown);
+    bool legendShown() const { return legendShown_; }
 
     // The ZOOM toggle: the next drawing fits the y axis to the band.
     void setZoomed(bool zoomed) { zoomed_ = zoomed; }
@@ -53,9 +67,10 @@ class RollGraph {
         bool standard;          // the tolerance read-outs too (standard layout)
         uint32_t slope;         // um-Slope for the tolerance read-outs
         int upperTol, lowerTol; // in pixels
-        bool outside;           // the value outside the tolerance band
+        Tolerance tolerance;    // the value against the tolerance band
         Window zoom;
         int pixels;
+        bool readOuts = true; // the read-outs too (not for a recorder sample)
     };
 
     AnalogTraces analogOutTraces(uint16_t mode, int pixels) const;
@@ -64,13 +79,16 @@ class RollGraph {
     void sampleV303();
     void sampleCL();
     void store(const Sample& sample, const Shown& shown);
-    bool outside(int upperBand, int lowerBand) const;
+    Tolerance tolerance(int upperBand, int lowerBand) const;
+    void applyLegend();
 
     protocol::Session& s_;
     Ui::MainPanel& main_;
     std::array<double, kRollSamples * kRollTraces> history_{};
     std::optional<Shown> shown_;
     bool zoomed_ = false;
+    std::array<bool, kRollTraces> traceShown_{true, true, true, true, true, true};
+    bool legendShown_ = true;
 };
 
 } // namespace kvor::views

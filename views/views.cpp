@@ -296,8 +296,11 @@ void Views::recorderCounter(int samples) { recorder.showCounter(samples); }
 
 void Views::recordDuration(long long seconds) { recorder.showDuration(seconds); }
 
+// A recorder sample also rolls into the roll graph, which then moves during
+// a recording as during RUN, at the same display rate.
 void Views::drawSample() {
-    barPending_ = true;
+    roll.addRecordedSample();
+    barPending_ = rollPending_ = true;
     drawSoon();
 }
 

@@ -87,6 +87,22 @@ TEST_F(Accessibility, AReadOutSaysItsCaptionAndItsValue) {
     }
 }
 
+// The tolerance states beside the value read-outs: what they say is what
+// assistive technology reads, and a description tells which value they judge.
+TEST_F(Accessibility, ToleranceStatesAreReadAndDescribed) {
+    program->SetDefaults();
+    session().live.measValue = 0; // below the default band
+    views().live.drawBar();
+    for (auto [control, description] :
+         {std::pair{"TEXTTolValue", "Tolerance state of the value in pixels"},
+          std::pair{"TEXTTolValueMm", "Tolerance state of the value in millimetres"}}) {
+        QWidget* w = Find(control);
+        EXPECT_TRUE(w->accessibleName().isEmpty()) << control;
+        EXPECT_EQ(Accessible(w)->text(QAccessible::Name), QString("below tolerance"));
+        EXPECT_EQ(Accessible(w)->text(QAccessible::Description), QString(description));
+    }
+}
+
 // Read-outs of every panel, by kind: read-only numbers and texts, and lamps.
 TEST_F(Accessibility, EveryReadOutHasACaption) {
     for (const char* panel :

@@ -4,6 +4,11 @@
 #include "core/parameter_sets.h"
 #include "ui/graph_widget.h"
 
+#include <QLabel>
+#include <QTest>
+
+#include <utility>
+
 namespace {
 
 using namespace kvor;
@@ -114,6 +119,62 @@ TEST_F(Display, ToleranceColourOfBothLayouts) {
     live().measValue = 0;
     views().live.PlotVIDEOBarGraphCL();
     EXPECT_EQ(Background("NUMValue"), 0xFF0000u) << "the CL lower limit is at least 1";
+}
+
+// Beside each value read-out its tolerance state in words, for those who
+// cannot tell red from green; a value on a limit is inside. A measurement
+// frame is drawn as RUN draws it: bar graph, then roll graph.
+struct ToleranceCase {
+    uint16_t meas;
+    const char* said;
+    uint32_t colour;
+};
+
+class ToleranceText : public Display, public ::testing::WithParamInterface<ToleranceCase> {};
+
+TEST_P(ToleranceText, SaysWhatTheColourSays) {
+    live().measValue = GetParam().meas; // teach 500, tolerances 50
+    views().drawMeasurement();
+    views().drawNow();
+    for (auto [readOut, state] :
+         {std::pair{"NUMValue", "TEXTTolValue"}, std::pair{"NUMValueMm", "TEXTTolValueMm"}}) {
+        SCOPED_TRACE(readOut);
+        EXPECT_EQ(Background(readOut), GetParam().colour);
+        EXPECT_EQ(Text(state), GetParam().said);
+        // Said whole, beside the read-out's caption and above the read-out.
+        const auto* label = Find<QLabel>(state);
+        const auto* caption = Find<QLabel>(std::string("lbl") + readOut);
+        for (const QLabel* l : {label, caption})
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+                << l->objectName().toStdString();
+        EXPECT_FALSE(label->geometry().intersects(caption->geometry()));
+        EXPECT_FALSE(label->geometry().intersects(Rect(readOut)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToleranceText,
+                         ::testing::Values(ToleranceCase{500, "in tolerance", 0x008000},
+                                           ToleranceCase{550, "in tolerance", 0x008000},
+                                           ToleranceCase{450, "in tolerance", 0x008000},
+                                           ToleranceCase{551, "above tolerance", 0xFF0000},
+                                           ToleranceCase{449, "below tolerance", 0xFF0000},
+                                           ToleranceCase{0, "below tolerance", 0xFF0000}));
+
+// For a CL sensor the roll graph has the last word on the millimetre
+// read-out's colour only; each state text follows its own read-out.
+TEST_F(Display, EachToleranceTextFollowsItsOwnReadOut) {
+    EXPECT_EQ(Text("TEXTTolValue"), "") << "nothing said before the first measurement";
+    identity().evaluationFamily = 3;
+    params().cl0.word[word::TeachValue] = 1000;
+    params().cl0.word[word::UpperTolerance] = 100;
+    params().cl0.word[word::LowerTolerance] = 100;
+    live().measValue = 1024; // the bar's limit is the pixel count, the roll graph's one less
+    views().drawMeasurement();
+    views().drawNow();
+    EXPECT_EQ(Background("NUMValue"), 0x008000u);
+    EXPECT_EQ(Text("TEXTTolValue"), "in tolerance");
+    EXPECT_EQ(Background("NUMValueMm"), 0xFF0000u);
+    EXPECT_EQ(Text("TEXTTolValueMm"), "above tolerance");
 }
 
 TEST_F(Display, ReadOuts) {
@@ -248,6 +309,116 @@ TEST_F(Roll, HistoryCarriesOnAndShowsOnTheChart) {
     ASSERT_EQ(trace.size(), 100);
     EXPECT_EQ(trace.front(), 50);
     EXPECT_EQ(trace.back(), 149);
+}
+
+// Each graph says what its axes count. The roll graph's traces are pixel
+// positions on the line (the millimetre value has a read-out of its own),
+// for every sensor family and whatever micrometre scale the sensor has.
+TEST_F(Roll, AxesSayWhatTheyCount) {
+    const struct {
+        const char *graph, *x, *y;
+    } titles[] = {
+        {"GRAPHRaw", "samples, newest at the left", "pixel"},
+        {"GRAPHVideo", "pixel", "intensity"},
+        {"GRAPHData", "sample index", "intensity / pixel"},
+    };
+    for (uint16_t family : {1, 3}) {
+        SCOPED_TRACE(family);
+        identity().evaluationFamily = family;
+        Set32(params().std1, word::UmSlope, 5120);
+        Set32(params().cl1, word::UmSlope, 5120);
+        RollOnce();
+        for (const auto& t : titles) {
+            SCOPED_TRACE(t.graph);
+            GraphWidget* g = GraphOf(t.graph);
+            EXPECT_EQ(g->axisTitle(GraphWidget::XAxis).toStdString(), t.x);
+            EXPECT_EQ(g->axisTitle(GraphWidget::LeftYAxis).toStdString(), t.y);
+        }
+    }
+}
+
+// The titles are small: at the panel's drawn size the plot keeps most of
+// each graph, and every title lies within its graph.
+TEST_F(Roll, TitlesLeaveThePlotItsRoom) {
+    ShowPanel("MainPanel");
+    for (const char* name : {"GRAPHRaw", "GRAPHVideo", "GRAPHData"}) {
+        SCOPED_TRACE(name);
+        GraphWidget* g = GraphOf(name);
+        g->grab(); // lays the graph out as on the screen
+        const QRect plot = g->axisRect()->rect();
+        EXPECT_GE(plot.width(), g->width() * 85 / 100);
+        EXPECT_GE(plot.height(), g->height() * 80 / 100);
+        EXPECT_GE(plot.left(), 0);
+        EXPECT_LE(plot.bottom(), g->height());
+    }
+}
+
+class RollLegend : public Roll {
+  protected:
+    void SetUp() override {
+        Roll::SetUp();
+        ShowPanel("MainPanel");
+        RollOnce();
+    }
+    GraphWidget* graph() { return GraphOf("GRAPHRaw"); }
+    // A click on the legend entry of a trace, where the user sees it.
+    void ClickEntry(int trace) {
+        const QRect entry = graph()->legendEntryRect(trace);
+        ASSERT_FALSE(entry.isEmpty()) << "no entry for trace " << trace;
+        QTest::mouseClick(graph(), Qt::LeftButton, {}, entry.center());
+    }
+    // Pixels of the set-point's black trace (and of the black axes) drawn.
+    int BlackPixels() {
+        graph()->replot(); // what the next display interval shows
+        const QImage picture = graph()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) n += (picture.pixel(x, y) & 0xFFFFFF) == 0;
+        return n;
+    }
+};
+
+// The legend names the six traces. A click on an entry hides its trace,
+// whose samples still come into the history, and a second click shows it.
+TEST_F(RollLegend, AClickOnAnEntryHidesItsTraceAndASecondShowsIt) {
+    const char* names[] = {"upper limit", "lower limit", "set-point",
+                           "value",       "analog 1",    "analog 2"};
+    for (int t = 1; t <= 6; ++t) {
+        SCOPED_TRACE(names[t - 1]);
+        EXPECT_EQ(graph()->traceName(t).toStdString(), names[t - 1]);
+        ClickEntry(t);
+        for (int u = 1; u <= 6; ++u) EXPECT_EQ(graph()->traceShown(u), u != t) << "trace " << u;
+        live().measValue = uint16_t(500 + t);
+        RollOnce();
+        EXPECT_EQ(Newest()[3], 500 + t) << "still collected";
+        EXPECT_EQ(graph()->stripTrace(t).size(), 100);
+        ClickEntry(t);
+        EXPECT_TRUE(graph()->traceShown(t));
+    }
+    // What is hidden is not drawn: the set-point is the one black trace.
+    for (int k = 0; k < 100; ++k) RollOnce();
+    const int withSetPoint = BlackPixels();
+    ClickEntry(3);
+    EXPECT_LT(BlackPixels(), withSetPoint - graph()->axisRect()->width() / 2);
+}
+
+// LEGEND switches the whole legend off and on; it goes with the roll graph
+// and has its help like every control.
+TEST_F(RollLegend, TheLegendToggleSwitchesTheLegendOff) {
+    const QPoint entry = graph()->legendEntryRect(1).center();
+    Click("TOGGButtonLegend");
+    EXPECT_TRUE(graph()->legendEntryRect(1).isEmpty());
+    QTest::mouseClick(graph(), Qt::LeftButton, {}, entry);
+    EXPECT_TRUE(graph()->traceShown(1)) << "a click where the entry was does nothing";
+    Click("TOGGButtonLegend");
+    EXPECT_EQ(graph()->legendEntryRect(1).center(), entry);
+
+    RightClick("TOGGButtonLegend");
+    EXPECT_EQ(Text("HelpText1").rfind("LEGEND-TOGGLE-BUTTON:\n", 0), 0u);
+    views().profiles.show(views::GRAPH_VIDEO);
+    EXPECT_FALSE(Shown("TOGGButtonLegend"));
+    views().profiles.show(views::GRAPH_ROLL);
+    EXPECT_TRUE(Shown("TOGGButtonLegend"));
 }
 
 } // namespace

@@ -106,6 +106,7 @@ TEST_F(Help, BoxesGoBesideTheirReferenceControl) {
         int dx, dy;
     } cases[] = {
         {"BTNRun", kBox1, "BTNRun", LW, 10, -10},
+        {"TOGGButtonLegend", kBox1, "TOGGButtonLegend", LW, 10, -10},
         {"BTNSend", kBox1, "BTNSend", LW, 20, -20},
         {"TOGGBTNConnect", kBox1, "TOGGBTNConnect", LW, 10, -35},
         {"NEDITEdgeLeft", kBox1, "NEDITEdgeLeft", LW, 10, -20},
