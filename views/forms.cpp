@@ -2,10 +2,13 @@
 
 #include "ui/anchored_layout.h"
 #include "ui/control_events.h"
+#include "ui/screen_fit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace kvor::views {
 
@@ -15,6 +18,35 @@ namespace {
 // the dialog opens over the graphs.
 constexpr QPoint kPagePlace{8, 68};
 constexpr QPoint kDialogPlace{336, 278};
+bool IsDark(const QPalette& p) {
+    return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
+}
+
+// The window's controls moved onto a content widget of the window's size.
+QWidget* ContentOf(QWidget& window) {
+    auto* content = new QWidget(&window);
+    content->setObjectName("MainContent");
+    content->resize(window.size());
+    for (QWidget* w : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == content) continue;
+        const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
+        w->setParent(content);
+        if (hidden) w->hide();
+    }
+    return content;
+}
+
+// The content in a scroll area that fills the window.
+void Scroll(QWidget& window, QScrollArea* scroll, QWidget* content) {
+    scroll->setObjectName("MainScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* box = new QVBoxLayout(&window);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(scroll);
+}
 
 // Every control of a form: its events told apart, and the text field of an
 // editable drop-down limited to the characters its form allows (the
@@ -37,19 +69,61 @@ void Prepare(QWidget* form) {
 
 } // namespace
 
+QPalette PanelPalette(const QPalette& desktop) {
+    if (!IsDark(desktop)) {
+        // Every colour set, so that a later dark theme changes none.
+        QPalette p;
+        for (int g = 0; g < QPalette::NColorGroups; ++g)
+            for (int r = 0; r < QPalette::NColorRoles; ++r) {
+                const auto group = QPalette::ColorGroup(g);
+                const auto role = QPalette::ColorRole(r);
+                p.setBrush(group, role, desktop.brush(group, role));
+            }
+        return p;
+    }
+    QPalette p(QColor(0xf8, 0xf9, 0xfb), QColor(0xe8, 0xeb, 0xef)); // button, window
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, QColor(0x1d, 0x27, 0x33));
+        p.setColor(group, QPalette::ButtonText, QColor(0x1d, 0x27, 0x33));
+        p.setColor(group, QPalette::Text, QColor(0x10, 0x2a, 0x43));
+        p.setColor(group, QPalette::Base, Qt::white);
+        p.setColor(group, QPalette::AlternateBase, QColor(0xf2, 0xf6, 0xfa));
+        p.setColor(group, QPalette::Highlight, QColor(0x00, 0x80, 0xff));
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
+        p.setColor(group, QPalette::ToolTipText, Qt::black);
+        p.setColor(group, QPalette::PlaceholderText, QColor(0x9a, 0xa3, 0xad));
+        p.setColor(group, QPalette::Link, QColor(0x00, 0x66, 0xcc));
+    }
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, role, QColor(0x9a, 0xa3, 0xad));
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xee, 0xf0, 0xf2));
+    return p;
+}
+
 Forms::Forms() {
     Prepare(&main);
-    // The window grows from its drawn size; its pages grow with it.
-    auto* layout = new ui::AnchoredLayout(&main);
+    content = ContentOf(main);
+    // The window grows from its drawn size; its pages grow with it. Both
+    // columns are full at that size: a smaller window scrolls.
+    auto* layout = new ui::AnchoredLayout(content);
     for (QWidget* page : {static_cast<QWidget*>(&para1), static_cast<QWidget*>(&para2),
                           static_cast<QWidget*>(&recorder), static_cast<QWidget*>(&calib),
                           static_cast<QWidget*>(&dialog)}) {
         Prepare(page);
-        page->setParent(&main);
+        page->setParent(content);
         page->hide(); // until the program shows it
         layout->addPage(page);
         page->move(page == &dialog ? kDialogPlace : kPagePlace);
     }
+    scroll = new QScrollArea(&main);
+    Scroll(main, scroll, content);
+    // Under the panels' style sheets a widget does not take its parent's
+    // palette: each gets its own, and keeps it when the desktop's changes.
+    for (QWidget* w : main.findChildren<QWidget*>())
+        w->setPalette(PanelPalette(QApplication::palette(w)));
+    main.setPalette(PanelPalette(QApplication::palette(&main)));
+    screenFit = new ui::ScreenFit(main, content->minimumSize());
 }
 
 } // namespace kvor::views

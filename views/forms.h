@@ -4,6 +4,10 @@
 // the logo strip (one is shown at a time), and the connection dialog over
 // the graphs. The objectNames are the control names the manuals use.
 //
+// The main window's controls lie on a content widget in a scroll area: on a
+// screen too small for the window the content scrolls. The panels keep
+// their own light colours under a dark desktop theme.
+//
 // Every control's events are told apart (ui::ControlEvents) from the start,
 // so a right click anywhere on the panels is the program's, never a context
 // menu.
@@ -16,9 +20,18 @@
 #include "ui_para2_page.h"
 #include "ui_recorder_page.h"
 
+#include "ui/screen_fit.h"
+
+#include <QPalette>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace kvor::views {
+
+// The panels' palette: the desktop's when it is light, else a light one of
+// the panels' own, so that texts drawn in the palette's colours stay
+// readable on the panels' light backgrounds.
+QPalette PanelPalette(const QPalette& desktop);
 
 template <class Form> class Panel : public QWidget {
   public:
@@ -32,6 +45,10 @@ struct Forms {
     Forms& operator=(const Forms&) = delete;
 
     Panel<Ui::MainPanel> main;
+    // What the main window's controls lie on, and what scrolls it.
+    QWidget* content;
+    QScrollArea* scroll;
+    ui::ScreenFit* screenFit;
     Panel<Ui::Para1Page> para1;
     Panel<Ui::Para2Page> para2;
     Panel<Ui::RecorderPage> recorder;

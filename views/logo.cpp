@@ -61,7 +61,7 @@ void DrawStrip(Forms& forms, const Paths& paths, uint32_t strip, uint32_t textCo
 
 QLabel* ShowInfoText(Forms& forms, uint32_t background, uint32_t foreground,
                      const std::string& text, int left, int top, int pixelSize) {
-    auto* label = new QLabel(&forms.main);
+    auto* label = new QLabel(forms.content);
     label->move(left, top);
     label->setAutoFillBackground(true);
     setBackground(label, background);

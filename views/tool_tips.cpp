@@ -145,7 +145,7 @@ void SetTabOrder(Forms& forms) {
         if (w->window() != &forms.main || w == &forms.dialog || forms.dialog.isAncestorOf(w))
             continue;
         if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
-        const QPoint at = w->mapTo(&forms.main, QPoint(0, 0));
+        const QPoint at = w->mapTo(forms.content, QPoint(0, 0));
         stops.push_back({w, at.x() < kRightColumn ? 0 : 1, at.y(), at.x()});
     }
     std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {

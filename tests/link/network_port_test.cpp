@@ -457,13 +457,11 @@ TEST(NetworkPort, Rfc2217SetsTheLineAndChangesTheRateInPlace) {
 
 TEST(NetworkPort, OpenFailuresGiveTheSerialLinksTexts) {
     using T = FakeDeviceServer::Telnet;
-    // A port nobody listens on: a server that was there and is gone.
-    quint16 closedPort = 0;
-    {
-        QTcpServer gone;
-        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
-        closedPort = gone.serverPort();
-    }
+    // A port nobody listens on: bound, never listening, and held so that no
+    // other program's server takes it meanwhile.
+    QTcpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = holder.localPort();
     FakeDeviceServer refusing({T::Refuse}), silent({T::Silent});
     const struct {
         std::string device;

@@ -1,14 +1,23 @@
 // The window's forms as the program makes them: the main panel grows from
-// its drawn size and gives the growth to the graphs, the pages grow with it,
-// and the dialog's fields take their length at most.
+// its drawn size and gives the growth to the graphs, the pages grow with it;
+// on a small screen the graphs give up room first, then the content scrolls;
+// the panels keep their light colours under a dark desktop theme; and the
+// dialog's fields take their length at most.
 #include "support/widgets.h"
 
 #include "views/forms.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,7 +33,7 @@ TEST_F(Forms, TheMainPanelGivesItsGrowthToTheGraphs) {
     QWidget* panel = &forms->main;
     panel->show();
     const QSize drawn = panel->size();
-    EXPECT_EQ(panel->minimumSize(), drawn) << "never below the drawn size";
+    EXPECT_EQ(panel->minimumHeight(), drawn.height()) << "never lower than drawn";
     EXPECT_LE(drawn.height(), 700) << "fits a 1366 x 768 screen with title bar and desktop panel";
     const QRect roll = Rect("GRAPHRaw"), bar = Rect("GRAPHBar");
     const QRect status = Rect("StatusLine"), hint = Rect("HintLine"), value = Rect("NUMValue");
@@ -47,6 +56,87 @@ TEST_F(Forms, TheMainPanelGivesItsGrowthToTheGraphs) {
     panel->resize(drawn);
     EXPECT_EQ(Rect("GRAPHRaw"), roll) << "back to the drawn layout";
     EXPECT_EQ(forms->para1.geometry(), page);
+}
+
+// Widgets of the content that overlap without one lying within the other.
+std::set<std::string> Overlaps(const QWidget* content) {
+    std::vector<const QWidget*> shown;
+    for (const QWidget* w : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && !w->objectName().isEmpty()) shown.push_back(w);
+    std::set<std::string> overlaps;
+    for (const QWidget* a : shown)
+        for (const QWidget* b : shown) {
+            const QRect ra = a->geometry(), rb = b->geometry();
+            if (a < b && ra.intersects(rb) && !ra.contains(rb) && !rb.contains(ra))
+                overlaps.insert(a->objectName().toStdString() + " / " +
+                                b->objectName().toStdString());
+        }
+    return overlaps;
+}
+
+TEST_F(Forms, OnASmallScreenTheContentScrolls) {
+    QWidget* window = &forms->main;
+    QScrollArea* scroll = forms->scroll;
+    window->show();
+    const QSize drawn = window->size();
+    const std::set<std::string> drawnOverlaps = Overlaps(forms->content);
+
+    EXPECT_TRUE(drawnOverlaps.empty()) << *drawnOverlaps.begin();
+
+    // 1920 x 1080 at 150 % and 200 %, and 1366 x 768, less a desktop panel:
+    // the window fits, and scrolls each control into view.
+    for (const QSize available : {QSize(1280, 690), QSize(960, 510), QSize(1366, 738)}) {
+        SCOPED_TRACE(available.width());
+        window->resize(drawn);
+        forms->screenFit->fit(available);
+        EXPECT_LE(window->minimumWidth(), available.width());
+        EXPECT_LE(window->minimumHeight(), available.height());
+        EXPECT_LE(window->width(), available.width());
+        EXPECT_LE(window->height(), available.height());
+        window->layout()->activate();
+        QCoreApplication::processEvents();
+        for (const char* name : {"BTNRun", "BTNStop", "BTNVideo", "BTNGet", "BTNSend",
+                                 "TOGGBTNConnect", "BTNSaveGraph", "BTNLineMonitor",
+                                 "NEDITEdgeRight", "StatusLine", "NUMValue", "BTNMenu"}) {
+            QWidget* w = Find(name);
+            // Scrolled as far as it takes to see all of it.
+            const QRect at(w->mapTo(forms->content, QPoint(0, 0)), w->size());
+            const QSize view = scroll->viewport()->size();
+            scroll->horizontalScrollBar()->setValue(at.right() + 1 - view.width());
+            scroll->verticalScrollBar()->setValue(at.bottom() + 1 - view.height());
+            const QRect seen(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(seen)) << name;
+        }
+    }
+}
+
+TEST(PanelColours, StayLightUnderADarkDesktopTheme) {
+    const QPalette desktop = QApplication::palette();
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    // A theme dark from the start, and one switched to while the window is open.
+    for (const bool darkAtStart : {true, false}) {
+        SCOPED_TRACE(darkAtStart);
+        if (darkAtStart) QApplication::setPalette(dark);
+        kvor::views::Forms forms;
+        if (!darkAtStart) QApplication::setPalette(dark);
+        for (QWidget* w : {static_cast<QWidget*>(forms.para1.ui.lblDROPevalmode),
+                           static_cast<QWidget*>(forms.main.ui.RBTRam),
+                           static_cast<QWidget*>(forms.main.ui.BTNGet)}) {
+            const QPalette p = w->palette();
+            EXPECT_LT(p.color(QPalette::WindowText).lightness(), 80)
+                << w->objectName().toStdString();
+            EXPECT_LT(p.color(QPalette::ButtonText).lightness(), 80);
+            EXPECT_GT(p.color(QPalette::Window).lightness(), 200);
+        }
+        QApplication::setPalette(desktop);
+    }
+    // A light desktop theme keeps its own colours.
+    kvor::views::Forms forms;
+    EXPECT_EQ(forms.main.palette(), QApplication::palette());
 }
 
 TEST_F(Forms, AddressAndTcpPortTakeTheirLengthAtMost) {

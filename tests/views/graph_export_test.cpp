@@ -277,7 +277,7 @@ TEST_F(SaveGraph, ButtonCoversNoOtherControl) {
     QWidget* button = Find("BTNSaveGraph");
     const std::vector<QWidget*> transient = {Find("HelpText1"), Find("HelpText2"),
                                              Find("ConnectionDialog")};
-    for (QWidget* w : Find("MainPanel")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* w : button->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w == button || std::find(transient.begin(), transient.end(), w) != transient.end())
             continue;
         EXPECT_FALSE(w->geometry().intersects(button->geometry())) << w->objectName().toStdString();

@@ -45,7 +45,7 @@ class Help : public ProgramTest {
     // on the panel of its help box.
     QPoint PageOffset(const char* control, const char* box) {
         QWidget* form = Find(control)->parentWidget();
-        while (form->parentWidget() && form->parentWidget() != Find("MainPanel"))
+        while (form->parentWidget() && form->parentWidget() != Find(box)->parentWidget())
             form = form->parentWidget();
         return form->parentWidget() && Find(box)->parentWidget() != form ? form->pos() : QPoint();
     }
