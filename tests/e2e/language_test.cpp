@@ -39,7 +39,7 @@ test::HeadlessResult RunUnder(const char* locale, const QString& folder, const Q
 }
 
 TEST(GermanLocale, HeadlessCommandsAndHelpStayEnglish) {
-    sim::PtyServer sensor({});
+    sim::PtyServer sensor(sim::SimConfig{});
     std::string error;
     ASSERT_TRUE(sensor.start(&error)) << error;
     const QString device = QString::fromStdString(sensor.slavePath());

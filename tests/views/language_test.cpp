@@ -73,15 +73,15 @@ TEST_P(WindowIn, PanelPagesTipsHelpAndTitleAreInIt) {
         const char* english;
         const char* german;
     } cases[] = {
-        {"a panel button", [&] { return Text("BTNSaveGraph"); }, "SAVE GRAPH", "GRAFIK SPEICHERN"},
+        {"a panel button", [&] { return Text("BTNSaveGraph"); }, "SAVE GRAPH", "GRAFIK SICHERN"},
         {"a sensor term", [&] { return Text("BTNRun"); }, "RUN", "RUN"},
-        {"a read-out caption", [&] { return Text("lblNUMValue"); }, "Value [pixel]", "Wert [Pixel]"},
+        {"a read-out caption", [&] { return Text("lblNUMValue"); }, "Value [pixel]",
+         "Wert [Pixel]"},
         {"a page caption", [&] { return Text("lblNEDITToleranceUP"); }, "Upper-Tolerance [pixel]",
          "Obere Toleranz [Pixel]"},
         {"a page's list", [&] { return ItemText("DROPhardware", 1); }, "BUTTON OFF / POTI ON",
          "TASTE AUS / POTI EIN"},
-        {"the recorder page", [&] { return Text("lblGrpRecording"); }, "Recording",
-         "Aufzeichnung"},
+        {"the recorder page", [&] { return Text("lblGrpRecording"); }, "Recording", "Aufzeichnung"},
         {"the title", [&] { return Find("MainPanel")->windowTitle().toStdString(); },
          "K-VOR-MX-Reruz 3.16 \u2014 no sensor", "K-VOR-MX-Reruz 3.16 \u2014 kein Sensor"},
         {"a help box", [&] { return Text("HelpText1").substr(0, Text("HelpText1").find('\n')); },
@@ -129,7 +129,8 @@ TEST_P(WindowIn, StatusHintAndPopUpAreInItAndStandardErrorIsEnglish) {
          "Datenrecorder aktiv!   Messwert: 1207"},
         {"Waiting for Data[64] Block 3 ...", "Waiting for Data[64] Block 3 ...",
          "Warte auf Data[64] Block 3 ..."},
-        {"X-FLASH-write OK: PAGE7 ...", "X-FLASH-write OK: PAGE7 ...", "X-FLASH schreiben OK: PAGE7 ..."},
+        {"X-FLASH-write OK: PAGE7 ...", "X-FLASH-write OK: PAGE7 ...",
+         "X-FLASH schreiben OK: PAGE7 ..."},
         {"Timeout RS232-Line!", "Timeout RS232-Line!", "Zeitüberschreitung RS232-Leitung!"},
         {"K-VOR-MX Firmware V3.16", "K-VOR-MX Firmware V3.16", "K-VOR-MX Firmware V3.16"},
     };
@@ -147,11 +148,10 @@ TEST_P(WindowIn, StatusHintAndPopUpAreInItAndStandardErrorIsEnglish) {
     protocol::ConnectSequence(session());
     ASSERT_EQ(popups.messages.size(), 1u);
     EXPECT_EQ(popups.messages[0].title, Expected("Attention !!!", "Achtung !!!"));
-    EXPECT_EQ(popups.messages[0].text,
-              Expected("Incompatible firmware-version detected!\n"
-                       "Please use K-VOR-MX-Reruz software version 3.0x !",
-                       "Inkompatible Firmware-Version erkannt!\n"
-                       "Bitte K-VOR-MX-Reruz Version 3.0x verwenden!"));
+    EXPECT_EQ(popups.messages[0].text, Expected("Incompatible firmware-version detected!\n"
+                                                "Please use K-VOR-MX-Reruz software version 3.0x !",
+                                                "Inkompatible Firmware-Version erkannt!\n"
+                                                "Bitte K-VOR-MX-Reruz Version 3.0x verwenden!"));
     EXPECT_EQ(Text("StatusLine"), Expected("Please use K-VOR-MX-Reruz Version 3.0x !",
                                            "Bitte K-VOR-MX-Reruz Version 3.0x verwenden!"));
     EXPECT_EQ(echoed.back(), "Please use K-VOR-MX-Reruz Version 3.0x !");
@@ -168,7 +168,8 @@ TEST_P(WindowIn, ListsTheSensorFillsAreInIt) {
               true)
         << Find("MainPanel")->windowTitle().toStdString();
     // KVOR_SCREENSHOTS=docs: the German window as the README shows it.
-    if (const QString docs = qEnvironmentVariable("KVOR_SCREENSHOTS"); German() && !docs.isEmpty()) {
+    if (const QString docs = qEnvironmentVariable("KVOR_SCREENSHOTS");
+        German() && !docs.isEmpty()) {
         views().ShowMainPanel();
         views().window().grab().save(docs + "/window-de.png");
     }
