@@ -109,7 +109,9 @@ TEST(WindowCommandLine, LangTakesEnOrDe) {
         SCOPED_TRACE(Joined(c.args));
         const app::CommandLine cl = app::ParseCommandLine(Program(c.args));
         EXPECT_EQ(cl.error, c.error);
-        if (!*c.error) EXPECT_EQ(cl.language, c.language);
+        if (!*c.error) {
+            EXPECT_EQ(cl.language, c.language);
+        }
     }
     EXPECT_NE(app::UsageText().find("\n  --lang en|de          the window's language"),
               std::string::npos);
