@@ -7,10 +7,11 @@ BUILDDIR := build/$(PRESET)
 # The Debian packages to build and test; locales holds the sources from which
 # the tests generate a German locale, ser2net is the serial device server of
 # the network link's end-to-end tests, python3-serial (pyserial) their second
-# RFC 2217 server.
+# RFC 2217 server; qt6-l10n-tools (lupdate, lrelease) and qt6-tools-dev (their
+# CMake functions, Qt6LinguistTools) build the window's German translation.
 DEBS     := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev \
-            libqcustomplot-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format \
-            locales ser2net python3-serial
+            qt6-l10n-tools qt6-tools-dev libqcustomplot-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            xvfb xauth clang-format locales ser2net python3-serial
 # Fuzzing needs clang with its runtimes (libFuzzer, ASan, UBSan) and
 # llvm-symbolizer for readable stacks; the sanitizer suite builds with g++.
 FUZZ_DEBS := clang libclang-rt-14-dev llvm

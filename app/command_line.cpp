@@ -77,6 +77,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 cl.error = "--trace needs a file name";
             else
                 cl.traceFile = value;
+        } else if (Is(a, "--lang")) {
+            if (!TakeValue(args, i, "--lang", &value) || (value != "en" && value != "de"))
+                cl.error = "--lang needs en or de";
+            else
+                cl.language = value;
         } else if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
             cl.simulate = true;
             if (a.size() > 10) cl.simulateOptions = a.substr(11);
@@ -114,7 +119,9 @@ std::string UsageText() {
            "                        start a simulated sensor and connect to it, whatever\n"
            "                        COM port the settings name (keys: see kvor-sim --help)\n"
            "  --trace FILE          append every frame in and out to FILE, one line each\n"
-           "  -v, --verbose         every status text on standard error as well\n"
+           "  --lang en|de          the window's language (English or German); without it\n"
+           "                        German under a German locale, English otherwise\n"
+           "  -v, --verbose         every status text on standard error as well (in English)\n"
            "  -V, --version         print the version and exit\n"
            "  --help                print this help and exit\n"
            "\n" +

@@ -15,6 +15,7 @@ struct CommandLine {
     std::string simulateOptions;
     bool version = false, help = false;
     bool verbose = false; // -v: every status text on standard error as well
+    std::string language; // --lang en|de: the window's; empty: the system locale's
     // Qt's own options (-style Fusion, -platform offscreen, ...) as given:
     // the application object applies them.
     std::vector<std::string> qtOptions;

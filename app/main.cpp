@@ -7,6 +7,7 @@
 #include "cli/qt_options.h"
 #include "sim/pty_server.h"
 #include "sim/sim_options.h"
+#include "views/language.h"
 
 #include <QApplication>
 
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("K-VOR-MX-Reruz");
     // The installed menu entry: desktops (Wayland above all) tie the window to it.
     QGuiApplication::setDesktopFileName("de.kvor.MxReruz");
+    // The window's language, before any of its texts is made.
+    const views::WindowLanguage language(views::ChooseLanguage(cl.language));
 
     app::ProgramOptions options;
     options.settingsFile = cl.settingsFile;

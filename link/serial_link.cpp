@@ -1,5 +1,6 @@
 #include "link/serial_link.h"
 
+#include "core/tr_noop.h"
 #include "link/device_port.h"
 
 namespace kvor::link {
@@ -14,15 +15,15 @@ int BaudRateOf(int baudIndex) {
 
 const char* PortErrorText(int code) {
     switch (code) {
-    case -1: return "Unknown system error";
-    case -2: return "Invalid port number";
-    case -3: return "Port is not open";
-    case -4: return "Unknown I/0 error";
-    case -6: return "No serial port found";
-    case -7: return "Cannot open port";
-    case -13: return "Invalid parameter";
-    case -99: return "Timeout";
-    default: return "RS-232 error!";
+    case -1: return KVOR_TR_NOOP("Status", "Unknown system error");
+    case -2: return KVOR_TR_NOOP("Status", "Invalid port number");
+    case -3: return KVOR_TR_NOOP("Status", "Port is not open");
+    case -4: return KVOR_TR_NOOP("Status", "Unknown I/0 error");
+    case -6: return KVOR_TR_NOOP("Status", "No serial port found");
+    case -7: return KVOR_TR_NOOP("Status", "Cannot open port");
+    case -13: return KVOR_TR_NOOP("Status", "Invalid parameter");
+    case -99: return KVOR_TR_NOOP("Status", "Timeout");
+    default: return KVOR_TR_NOOP("Status", "RS-232 error!");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "protocol/acquisition.h"
 
+#include "core/tr_noop.h"
 #include "protocol/transfer.h"
 
 #include <string>
@@ -31,7 +32,7 @@ Request MeasurementRequest() {
 
 void SendMeasurementRequest(Session& s) {
     s.channel.frameReady = 0;
-    if (s.channel.send(MeasurementRequest())) s.status("Line Ok!");
+    if (s.channel.send(MeasurementRequest())) s.status(KVOR_TR_NOOP("Status", "Line Ok!"));
 }
 
 // The wait for the measurement frame of request `number`; on time-out the
@@ -40,7 +41,7 @@ void SendMeasurementRequest(Session& s) {
 Outcome AwaitMeasurement(Session& s, uint64_t number) {
     const Outcome out = s.channel.waitFor(MeasurementRequest(), number);
     if (!out.replied && !out.interrupted) {
-        s.status(s.lineFailure("Timeout RS232-Line!"));
+        s.status(s.lineFailure(KVOR_TR_NOOP("Status", "Timeout RS232-Line!")));
         s.setRunState(RUN_STOPPED);
     }
     return out;
@@ -91,7 +92,7 @@ void PushRUN(Session& s) {
         }
         if (arrived) s.screen().drawMeasurement();
         if (s.loop.timer() - t0 > ch.replyTimeout || s.link.lost()) {
-            s.status(s.lineFailure("Timeout RS232-Line!"));
+            s.status(s.lineFailure(KVOR_TR_NOOP("Status", "Timeout RS232-Line!")));
             s.setRunState(RUN_STOPPED);
             break;
         }
@@ -118,17 +119,18 @@ int ReadVideoBlock(Session& s, int offset) {
     });
     if (out.interrupted) return 0; // the nested exchange has said what it did
     if (!out.replied) {
-        s.status(s.lineFailure("Timeout-RS-232 while reading 64 data-words!"));
+        s.status(
+            s.lineFailure(KVOR_TR_NOOP("Status", "Timeout-RS-232 while reading 64 data-words!")));
         return 0;
     }
     const int n = s.channel.readRaw(out.waiting);
     if (n != kVideoBlockBytes || block < 0) {
-        s.status("More than 64 data-words !");
+        s.status(KVOR_TR_NOOP("Status", "More than 64 data-words !"));
         return 0;
     }
     for (int i = 0; i < kVideoBlockWords; ++i)
         s.videoCycle[size_t(offset + i)] = GetWord(s.channel.rxBuffer(), i);
-    s.status("Data[64] block received!");
+    s.status(KVOR_TR_NOOP("Status", "Data[64] block received!"));
     return 1;
 }
 

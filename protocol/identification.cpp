@@ -2,6 +2,7 @@
 
 #include "core/catalogue.h"
 #include "core/cp1252.h"
+#include "core/tr_noop.h"
 #include "protocol/transfer.h"
 
 #include <cstring>
@@ -21,8 +22,12 @@ struct SiblingFamily {
 };
 
 constexpr SiblingFamily kSiblings[] = {
-    {"K-VOR-PQ", "Incompatible hardware detected!\nPlease use K-VOR-PQ-Reruz software version!"},
-    {"K-VOR-ZN", "Incompatible hardware detected!\nPlease use K-VOR-ZN-Reruz software version!"},
+    {"K-VOR-PQ",
+     KVOR_TR_NOOP("Status",
+                  "Incompatible hardware detected!\nPlease use K-VOR-PQ-Reruz software version!")},
+    {"K-VOR-ZN",
+     KVOR_TR_NOOP("Status",
+                  "Incompatible hardware detected!\nPlease use K-VOR-ZN-Reruz software version!")},
 };
 
 uint16_t FullScaleOf(uint16_t videoResolutionWord) {
@@ -37,8 +42,9 @@ void SetEvaluationLabelsAndLimits(Session& s) {
 }
 
 void SetTriggerItemThree(Session& s) {
-    s.screen().setTriggerItemThree(s.identity.firmwareVersion >= 316 ? "LASER ON IN0-HIGH"
-                                                                     : "NOT USED");
+    s.screen().setTriggerItemThree(s.identity.firmwareVersion >= 316
+                                       ? KVOR_TR_NOOP("Para2Page", "LASER ON IN0-HIGH")
+                                       : KVOR_TR_NOOP("Para2Page", "NOT USED"));
 }
 
 } // namespace
@@ -72,8 +78,8 @@ int SendDummyFrame(Session& s) {
         s.loop.processSystemEvents();
         ok = written;
         if (s.statusShown() == shown)
-            s.status(ok ? "Writing RS-232 dummy frame ok!"
-                        : s.lineFailure("Error transmit dummy frame!"));
+            s.status(ok ? KVOR_TR_NOOP("Status", "Writing RS-232 dummy frame ok!")
+                        : s.lineFailure(KVOR_TR_NOOP("Status", "Error transmit dummy frame!")));
     });
     return ok ? 1 : 0;
 }
@@ -83,14 +89,15 @@ int EchoCheck(Session& s) {
     const Outcome out = s.channel.exchange({CMD_ECHO, 0, Expect::AnyFrame});
     int result = 0;
     if (!out.replied) {
-        s.setStatusText(s.lineFailure("Timeout-RS-232..."));
+        s.setStatusText(s.lineFailure(KVOR_TR_NOOP("Status", "Timeout-RS-232...")));
         result = -1;
     } else if (s.channel.replyKind == REPLY_PARAMETER) {
         PayloadRecord& p = s.channel.payload;
         p.word[0] = GetWord(s.channel.rxBuffer(), 0);
         p.word[1] = GetWord(s.channel.rxBuffer(), 1);
         const bool echo = p.word[1] == kEchoMark || p.word[0] == kEchoMark;
-        s.setStatusText(echo ? "Echo Check - Line Ok!" : "read error - not sync byte 0xAA!");
+        s.setStatusText(echo ? KVOR_TR_NOOP("Status", "Echo Check - Line Ok!")
+                             : KVOR_TR_NOOP("Status", "read error - not sync byte 0xAA!"));
         result = echo ? 1 : 0;
     }
     s.showStatusBoth();
@@ -101,7 +108,7 @@ int ReadFirmwareInfo(Session& s) {
     s.link.SetReceiveNotification(false);
     const Outcome out =
         s.channel.exchange({CMD_FIRMWARE, 0, Expect::RawBytes, kFirmwareBytes}, [&](bool) {
-            s.setStatusText("Waiting for firmware info ...");
+            s.setStatusText(KVOR_TR_NOOP("Status", "Waiting for firmware info ..."));
             s.showStatusBoth();
         });
     const int n = s.channel.readRaw(out.waiting);
@@ -117,7 +124,7 @@ int ReadFirmwareInfo(Session& s) {
 
 int ReadHardwareInfo(Session& s) {
     const Outcome out = s.channel.exchange({CMD_HARDWARE, 0, Expect::AnyFrame});
-    if (!out.replied) s.setStatusText(s.lineFailure("Timeout-RS-232..."));
+    if (!out.replied) s.setStatusText(s.lineFailure(KVOR_TR_NOOP("Status", "Timeout-RS-232...")));
     if (s.channel.replyKind != REPLY_PARAMETER) return 0;
 
     SensorIdentity& id = s.identity;
@@ -181,25 +188,26 @@ Connected ConnectSteps(Session& s) {
         const std::string& firmware = s.identity.firmwareText;
         if (ReadFirmwareInfo(s) < kFirmwareBytes) {
             result = Connected::NoFirmwareText;
-            s.setStatusText("Error reading firmware-info!");
+            s.setStatusText(KVOR_TR_NOOP("Status", "Error reading firmware-info!"));
         } else if (firmware.compare(0, 8, "K-VOR-MX") != 0) {
             result = Connected::ForeignFamily;
             s.screen().dimmButtons(true);
             for (const SiblingFamily& sibling : kSiblings)
                 if (firmware.compare(0, 8, sibling.name) == 0)
-                    s.screen().message("Attention !!!", sibling.message);
+                    s.screen().message(KVOR_TR_NOOP("Status", "Attention !!!"), sibling.message);
         } else {
             s.screen().dimmButtons(false);
             s.loop.delay(link::kIdentPause);
             if (ReadHardwareInfo(s) == 0) {
                 result = Connected::NoHardwareInfo;
-                s.setStatusText("Error reading HARDWARE-info!");
+                s.setStatusText(KVOR_TR_NOOP("Status", "Error reading HARDWARE-info!"));
             } else if (s.identity.firmwareVersion < 310) {
                 result = Connected::FirmwareTooOld;
-                s.screen().message("Attention !!!",
-                                   "Incompatible firmware-version detected!\nPlease "
-                                   "use K-VOR-MX-Reruz software version 3.0x !");
-                s.setStatusText("Please use K-VOR-MX-Reruz Version 3.0x !");
+                s.screen().message(KVOR_TR_NOOP("Status", "Attention !!!"),
+                                   KVOR_TR_NOOP("Status",
+                                                "Incompatible firmware-version detected!\nPlease "
+                                                "use K-VOR-MX-Reruz software version 3.0x !"));
+                s.setStatusText(KVOR_TR_NOOP("Status", "Please use K-VOR-MX-Reruz Version 3.0x !"));
                 s.screen().dimmButtons(true);
             } else {
                 s.loop.delay(link::kIdentPause);

@@ -1,6 +1,7 @@
 #include "protocol/recording.h"
 
 #include "core/recorder_file.h"
+#include "core/tr_noop.h"
 
 #include <QDate>
 #include <QTime>
@@ -12,7 +13,8 @@ namespace kvor::protocol {
 
 using namespace core;
 
-const char* const kRecorderFileErrorText = "Data-Recorder error - cannot write file!";
+const char* const kRecorderFileErrorText =
+    KVOR_TR_NOOP("Status", "Data-Recorder error - cannot write file!");
 
 namespace {
 
@@ -45,7 +47,7 @@ bool RequestSample(Session& s) {
         if (!out.interrupted) break;
         if (s.runState() != RUN_RUNNING) return false;
     }
-    s.status(s.lineFailure("Timeout RS232-Line!"));
+    s.status(s.lineFailure(KVOR_TR_NOOP("Status", "Timeout RS232-Line!")));
     s.setRunState(RUN_TIMEOUT);
     return false;
 }
@@ -53,7 +55,7 @@ bool RequestSample(Session& s) {
 void StoreSample(Session& s, RecorderFile& file, int& count) {
     UnpackRecorderFrame(s.channel.payload, s.live);
     s.screen().drawSample();
-    s.screen().recorderBox("APPEND TO DATA-FILE...");
+    s.screen().recorderBox(KVOR_TR_NOOP("Status", "APPEND TO DATA-FILE..."));
     file.append(RecorderSampleLine(s.live));
     ++count;
     s.screen().recorderCounter(count);
@@ -68,35 +70,35 @@ void Report(Session& s, bool fileOk) {
     if (!fileOk) {
         // The series is over: nothing may re-arm a loop that is not there.
         s.setRunState(RUN_STOPPED);
-        screen.recorderBox("DATA-REC. ERROR - FILE!");
+        screen.recorderBox(KVOR_TR_NOOP("Status", "DATA-REC. ERROR - FILE!"));
         screen.recorderBoxStyle({kRed, kBlack, 1});
         s.status(kRecorderFileErrorText);
         return;
     }
     switch (s.runState()) {
     case RUN_COMPLETED:
-        screen.recorderBox("DATA-RECORDER COMPLETED!");
+        screen.recorderBox(KVOR_TR_NOOP("Status", "DATA-RECORDER COMPLETED!"));
         screen.recorderBoxStyle({kLightGrey, kBlue, 0});
-        s.status("Data-Recorder completed successfully!");
+        s.status(KVOR_TR_NOOP("Status", "Data-Recorder completed successfully!"));
         break;
     case RUN_TIMEOUT:
-        screen.recorderBox("DATA-REC. ERROR - TIMEOUT!");
+        screen.recorderBox(KVOR_TR_NOOP("Status", "DATA-REC. ERROR - TIMEOUT!"));
         screen.recorderBoxStyle({kRed, -1, -1});
-        s.status(s.lineFailure("Data-Recorder error - rs232 timeout!"));
+        s.status(s.lineFailure(KVOR_TR_NOOP("Status", "Data-Recorder error - rs232 timeout!")));
         break;
     default:
-        screen.recorderBox("DATA-RECORDER STOPPED!");
+        screen.recorderBox(KVOR_TR_NOOP("Status", "DATA-RECORDER STOPPED!"));
         screen.recorderBoxStyle({kRed, -1, -1});
-        s.status("Data-Recorder stopped!");
+        s.status(KVOR_TR_NOOP("Status", "Data-Recorder stopped!"));
         break;
     }
 }
 
 const char* StepText(int mode) {
     switch (mode) {
-    case 0: return "DATA-RECORDER: RS-232-BUSY ...";
-    case 1: return "WAITING FOR EXT.-TRIGGER ...";
-    case 2: return "DATA-RECORDING NOT POSSIBLE!";
+    case 0: return KVOR_TR_NOOP("Status", "DATA-RECORDER: RS-232-BUSY ...");
+    case 1: return KVOR_TR_NOOP("Status", "WAITING FOR EXT.-TRIGGER ...");
+    case 2: return KVOR_TR_NOOP("Status", "DATA-RECORDING NOT POSSIBLE!");
     default: return nullptr;
     }
 }

@@ -1,10 +1,11 @@
 #include "protocol/session.h"
+#include "core/tr_noop.h"
 
 namespace kvor::protocol {
 
 namespace {
 
-constexpr const char* kPortLostText = "RS232-Port lost - device removed!";
+constexpr const char* kPortLostText = KVOR_TR_NOOP("Status", "RS232-Port lost - device removed!");
 
 // Cuts a UTF-8 text after at most n characters.
 std::string CutCharacters(const std::string& s, int n) {

@@ -1,4 +1,5 @@
 #include "protocol/table_write.h"
+#include "core/tr_noop.h"
 
 #include <string>
 #include <vector>
@@ -44,9 +45,11 @@ int ClearXFLASH(Session& s) {
     uint8_t* tx = s.channel.txBuffer();
     PutFrameHead(tx, CMD_XFLASH_CLEAR, 0);
     for (int w = 0; w < kDataWords; ++w) PutWord(tx, 3 + w, kEraseWord);
-    const Outcome out = s.channel.exchange(Prebuilt(CMD_XFLASH_CLEAR, 0),
-                                           [&](bool) { s.status("clearing X-FLASH..."); });
-    s.status(out.replied ? "X-FLASH-cleared!" : s.lineFailure("Timeout-RS-232..."));
+    const Outcome out = s.channel.exchange(Prebuilt(CMD_XFLASH_CLEAR, 0), [&](bool) {
+        s.status(KVOR_TR_NOOP("Status", "clearing X-FLASH..."));
+    });
+    s.status(out.replied ? KVOR_TR_NOOP("Status", "X-FLASH-cleared!")
+                         : s.lineFailure(KVOR_TR_NOOP("Status", "Timeout-RS-232...")));
     return out.replied ? 1 : 0;
 }
 
@@ -95,7 +98,7 @@ Acknowledgement AwaitTableFrame(Session& s, const TableFrame& f, uint64_t number
 bool ShowTableFrame(Session& s, const TableFrame& f, const Acknowledgement& ack) {
     const int progress = f.progress();
     if (!ack.replied) {
-        s.setStatusText(s.lineFailure("Timeout-RS-232..."));
+        s.setStatusText(s.lineFailure(KVOR_TR_NOOP("Status", "Timeout-RS-232...")));
         s.screen().drawTableBar(progress, false);
         s.showStatus();
         return false;
@@ -104,7 +107,7 @@ bool ShowTableFrame(Session& s, const TableFrame& f, const Acknowledgement& ack)
     if (ack.page >= kFirstPage && ack.page <= 9) s.setStatusText(PageWrittenText(ack.page));
     if (ack.offset == kLastOffset && ack.page == LastPage(s.identity)) {
         s.screen().drawTableBar(s.identity.tableSpan, true);
-        s.status("X-FLASH Data successfully written!");
+        s.status(KVOR_TR_NOOP("Status", "X-FLASH Data successfully written!"));
         return true;
     }
     s.screen().drawTableBar(progress, false);

@@ -1,5 +1,6 @@
 #include "protocol/teach.h"
 
+#include "core/tr_noop.h"
 #include "protocol/transfer.h"
 
 namespace kvor::protocol {
@@ -15,7 +16,7 @@ bool Teach(Session& s) {
     s.ParaToFrame(0);
     const Outcome out = s.channel.exchange({CMD_TEACH, 0}, [&](bool) {
         s.loop.processSystemEvents();
-        s.status("New setpoint value teached!");
+        s.status(KVOR_TR_NOOP("Status", "New setpoint value teached!"));
     });
     bool readBack = false;
     if (out.replied) {
@@ -25,7 +26,7 @@ bool Teach(Session& s) {
         s.loop.delay(kBlockPause);
         readBack = PushGET(s, TARGET_RAM, 1) && first;
     } else {
-        s.status(s.lineFailure("Timeout RS232-Line!"));
+        s.status(s.lineFailure(KVOR_TR_NOOP("Status", "Timeout RS232-Line!")));
         s.setRunState(RUN_STOPPED);
     }
     // The set-point of the layout in effect: after the read-back it holds the
@@ -39,10 +40,10 @@ bool ResetMaxMin(Session& s) {
     // The payload record goes out as it is: the words of the last reply.
     const Outcome out = s.channel.exchange({CMD_RESET_MAXMIN, 0}, [&](bool) {
         s.loop.processSystemEvents();
-        s.status("Reset Max/Min values...");
+        s.status(KVOR_TR_NOOP("Status", "Reset Max/Min values..."));
     });
-    s.status(out.replied ? "Reset of analog-output Max/Min OK!"
-                         : s.lineFailure("Timeout-RS-232..."));
+    s.status(out.replied ? KVOR_TR_NOOP("Status", "Reset of analog-output Max/Min OK!")
+                         : s.lineFailure(KVOR_TR_NOOP("Status", "Timeout-RS-232...")));
     return out.replied;
 }
 

@@ -5,6 +5,7 @@
 // --trace FILE and shown by the line monitor, both through TraceLine.
 #pragma once
 
+#include "core/tr_noop.h"
 #include "protocol/channel.h"
 
 #include <cstddef>
@@ -56,7 +57,8 @@ class TrafficLog {
 // to a watcher (the line monitor), or both. The seconds count from the first
 // open() or watch(), so the file and the watcher see the same entries.
 // Shown once when the trace file stops being writable.
-inline constexpr const char* kTraceFileErrorText = "Error writing trace-file - trace stopped!";
+inline constexpr const char* kTraceFileErrorText =
+    KVOR_TR_NOOP("Status", "Error writing trace-file - trace stopped!");
 
 class TraceFile {
   public:

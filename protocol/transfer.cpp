@@ -1,4 +1,5 @@
 #include "protocol/transfer.h"
+#include "core/tr_noop.h"
 
 namespace kvor::protocol {
 
@@ -28,13 +29,13 @@ bool PushGET(Session& s, int target, int index) {
         const int command = target == TARGET_RAM ? CMD_READ_RAM : CMD_READ_EEPROM;
         s.ParaToFrame(index);
         const Outcome out = s.channel.exchange({command, index}, [&](bool written) {
-            if (written) s.status("Waiting for parameter-frame ...");
+            if (written) s.status(KVOR_TR_NOOP("Status", "Waiting for parameter-frame ..."));
         });
         if (out.replied) {
             s.FrameToPara(index);
-            s.setStatusText("Parameter-frame received! - Line Ok!");
+            s.setStatusText(KVOR_TR_NOOP("Status", "Parameter-frame received! - Line Ok!"));
         } else {
-            s.setStatusText(s.lineFailure("Timeout-RS-232..."));
+            s.setStatusText(s.lineFailure(KVOR_TR_NOOP("Status", "Timeout-RS-232...")));
         }
         ShowResult(s, out.replied);
         replied = out.replied;
@@ -49,10 +50,12 @@ bool PushSEND(Session& s, int target, int index) {
     Request request{command, index};
     request.flush = Flush::InputOnly;
     const Outcome out = s.channel.exchange(request, [&](bool written) {
-        if (written) s.status(index == 0 ? "Transmit para0 ..." : "Transmit para1 ...");
+        if (written)
+            s.status(index == 0 ? KVOR_TR_NOOP("Status", "Transmit para0 ...")
+                                : KVOR_TR_NOOP("Status", "Transmit para1 ..."));
     });
-    s.setStatusText(out.replied ? "Transmission successful - Line Ok!"
-                                : s.lineFailure("Timeout-RS-232..."));
+    s.setStatusText(out.replied ? KVOR_TR_NOOP("Status", "Transmission successful - Line Ok!")
+                                : s.lineFailure(KVOR_TR_NOOP("Status", "Timeout-RS-232...")));
     ShowResult(s, out.replied);
     return out.replied;
 }

@@ -3,6 +3,7 @@
 #include "ui/widget_values.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -52,7 +53,9 @@ class DialogResponder : public PopupResponder {
                 dlg.setDefaultSuffix(FilterExtension(f).mid(1));
             });
         }
-        dlg.setLabelText(QFileDialog::Accept, r.button == BUTTON_LOAD ? "Load" : "OK");
+        dlg.setLabelText(QFileDialog::Accept, r.button == BUTTON_LOAD
+                                                  ? QCoreApplication::translate("Popups", "Load")
+                                                  : QCoreApplication::translate("Popups", "OK"));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return FILE_CANCELLED;
         return ChosenFile(r, S(dlg.selectedFiles().first()), path, S(dlg.selectedNameFilter()));
     }
@@ -65,16 +68,27 @@ Popups::~Popups() { delete dialogs_; }
 
 PopupResponder& Popups::responder() { return responder_ ? *responder_ : *dialogs_; }
 
+// The callers mark their texts with QT_TRANSLATE_NOOP("Popups", ...); a text
+// without a translation (one made up with a file name) shows as it is.
+namespace {
+std::string Translated(const std::string& text) {
+    return S(QCoreApplication::translate("Popups", text.c_str()));
+}
+} // namespace
+
 void Popups::message(const std::string& title, const std::string& text) {
-    responder().message(title, text);
+    responder().message(Translated(title), Translated(text));
 }
 
 bool Popups::confirm(const std::string& title, const std::string& question) {
-    return responder().confirm(title, question);
+    return responder().confirm(Translated(title), Translated(question));
 }
 
 int Popups::fileSelect(const FileSelectRequest& request, std::string* path) {
-    return responder().fileSelect(request, path);
+    FileSelectRequest translated = request;
+    translated.title = Translated(request.title);
+    translated.filter = Translated(request.filter);
+    return responder().fileSelect(translated, path);
 }
 
 int ChosenFile(const FileSelectRequest& request, const std::string& chosen, std::string* path,

@@ -3,6 +3,7 @@
 #include "core/regular_file.h"
 #include "views/logo.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -33,9 +34,10 @@ QLabel* Selectable(const QString& text, const char* name, const char* descriptio
 // A file's path as the platform writes it; a file that is not there yet
 // says so (service.conf, for one, is there only when a technician made it).
 QString FileText(const std::string& path) {
-    if (path.empty()) return "none";
+    if (path.empty()) return QCoreApplication::translate("AboutBox", "none");
     QString text = QDir::toNativeSeparators(QString::fromStdString(path));
-    if (core::KindOfPath(path) == core::PathKind::Missing) text += " (not there yet)";
+    if (core::KindOfPath(path) == core::PathKind::Missing)
+        text += QCoreApplication::translate("AboutBox", " (not there yet)");
     return text;
 }
 
@@ -44,7 +46,7 @@ QString FileText(const std::string& path) {
 QDialog* ShowAbout(QWidget* parent, const Paths& paths) {
     auto* box = new QDialog(parent ? parent->window() : nullptr);
     box->setObjectName("AboutBox");
-    box->setWindowTitle(QString("About %1").arg(kProductText));
+    box->setWindowTitle(QCoreApplication::translate("AboutBox", "About %1").arg(kProductText));
     box->setAttribute(Qt::WA_DeleteOnClose);
 
     auto* product = Selectable(kProductText, "AboutProduct", "Product", box);
@@ -52,33 +54,44 @@ QDialog* ShowAbout(QWidget* parent, const Paths& paths) {
     if (big.pointSizeF() > 0) big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     product->setFont(big);
-    auto* summary =
-        new QLabel("Service and monitoring tool for K-VOR-MX CCD line sensors on RS-232.", box);
+    auto* summary = new QLabel(
+        QCoreApplication::translate(
+            "AboutBox", "Service and monitoring tool for K-VOR-MX CCD line sensors on RS-232."),
+        box);
     summary->setWordWrap(true);
 
     auto* form = new QFormLayout;
     const auto row = [&](const char* label, const QString& text, const char* name,
                          const char* description) {
-        form->addRow(label, Selectable(text, name, description, box));
+        form->addRow(QCoreApplication::translate("AboutBox", label),
+                     Selectable(text, name, description, box));
     };
-    row("Version:", kVersionText, "AboutVersion", "Version");
-    row("Build:", kBuildText, "AboutBuild", "Build");
-    row("Qt:", QString("%1 (built with %2)").arg(qVersion(), QT_VERSION_STR), "AboutQt",
-        "Qt version");
+    row(QT_TRANSLATE_NOOP("AboutBox", "Version:"), kVersionText, "AboutVersion", "Version");
+    row(QT_TRANSLATE_NOOP("AboutBox", "Build:"), kBuildText, "AboutBuild", "Build");
+    row(QT_TRANSLATE_NOOP("AboutBox", "Qt:"),
+        QCoreApplication::translate("AboutBox", "%1 (built with %2)")
+            .arg(qVersion(), QT_VERSION_STR),
+        "AboutQt", "Qt version");
 #ifdef QCUSTOMPLOT_VERSION_STR
-    row("QCustomPlot:", QCUSTOMPLOT_VERSION_STR, "AboutQCustomPlot", "QCustomPlot version");
+    row(QT_TRANSLATE_NOOP("AboutBox", "QCustomPlot:"), QCUSTOMPLOT_VERSION_STR, "AboutQCustomPlot",
+        "QCustomPlot version");
 #endif
-    row("Licence:", "MIT licence", "AboutLicence", "Licence");
+    row(QT_TRANSLATE_NOOP("AboutBox", "Licence:"),
+        QCoreApplication::translate("AboutBox", "MIT licence"), "AboutLicence", "Licence");
     QString settings = FileText(paths.settingsFile);
     if (!paths.settingsReadFile.empty() && paths.settingsReadFile != paths.settingsFile)
-        settings += "\nread from " + FileText(paths.settingsReadFile) + " until it is written";
-    row("Settings:", settings, "AboutSettingsFile", "Settings file");
-    row("Service settings:", FileText(paths.serviceFile), "AboutServiceFile",
-        "Service settings file");
-    row("Port bindings:", FileText(paths.portsFile), "AboutPortsFile", "Port bindings file");
-    row("Recorder file:", FileText(paths.recorderFile), "AboutRecorderFile", "Recorder file");
-    row("Program folder:", QDir::toNativeSeparators(QString::fromStdString(paths.programDir)),
-        "AboutProgramFolder", "Program folder");
+        settings += QCoreApplication::translate("AboutBox", "\nread from %1 until it is written")
+                        .arg(FileText(paths.settingsReadFile));
+    row(QT_TRANSLATE_NOOP("AboutBox", "Settings:"), settings, "AboutSettingsFile", "Settings file");
+    row(QT_TRANSLATE_NOOP("AboutBox", "Service settings:"), FileText(paths.serviceFile),
+        "AboutServiceFile", "Service settings file");
+    row(QT_TRANSLATE_NOOP("AboutBox", "Port bindings:"), FileText(paths.portsFile),
+        "AboutPortsFile", "Port bindings file");
+    row(QT_TRANSLATE_NOOP("AboutBox", "Recorder file:"), FileText(paths.recorderFile),
+        "AboutRecorderFile", "Recorder file");
+    row(QT_TRANSLATE_NOOP("AboutBox", "Program folder:"),
+        QDir::toNativeSeparators(QString::fromStdString(paths.programDir)), "AboutProgramFolder",
+        "Program folder");
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, box);
     QPushButton* close = buttons->button(QDialogButtonBox::Close);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
@@ -26,30 +27,37 @@ CommandActions::CommandActions(Forms& forms, Help& help, std::function<void()> a
     addFor(m.BTNSend, "SEND", Keys({QKeySequence(Qt::CTRL | Qt::Key_T)}));
     addFor(forms.para2.ui.ButtonTeach, "TEACH",
            Keys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)}));
-    addFor(m.ButtonReset, "RESET max/min", Keys({QKeySequence(Qt::CTRL | Qt::Key_R)}));
+    addFor(m.ButtonReset, QCoreApplication::translate("Menu", "RESET max/min"),
+           Keys({QKeySequence(Qt::CTRL | Qt::Key_R)}));
     menu_->addSeparator();
     addFor(m.TOGGBTNConnect, "CONNECT", Keys({QKeySequence(Qt::CTRL | Qt::Key_K)}));
-    addFor(m.BTNSaveGraph, "SAVE GRAPH", Keys({QKeySequence(Qt::CTRL | Qt::Key_S)}));
-    addFor(m.BTNLineMonitor, "LINE MONITOR", Keys({QKeySequence(Qt::CTRL | Qt::Key_L)}));
+    addFor(m.BTNSaveGraph, QCoreApplication::translate("Menu", "SAVE GRAPH"),
+           Keys({QKeySequence(Qt::CTRL | Qt::Key_S)}));
+    addFor(m.BTNLineMonitor, QCoreApplication::translate("Menu", "LINE MONITOR"),
+           Keys({QKeySequence(Qt::CTRL | Qt::Key_L)}));
     menu_->addSeparator();
     QAbstractButton* pages[] = {m.TOGGBTN_Para1, m.TOGGBTN_Para2, m.TOGGBTN_Recorder,
                                 m.TOGGBTN_Calib};
-    const char* pageNames[] = {"Para1 page", "Para2 page", "Recorder page", "Calib page"};
+    const char* pageNames[] = {
+        QT_TRANSLATE_NOOP("Menu", "Para1 page"), QT_TRANSLATE_NOOP("Menu", "Para2 page"),
+        QT_TRANSLATE_NOOP("Menu", "Recorder page"), QT_TRANSLATE_NOOP("Menu", "Calib page")};
     for (int i = 0; i < 4; ++i)
-        addFor(pages[i], pageNames[i],
+        addFor(pages[i], QCoreApplication::translate("Menu", pageNames[i]),
                Keys({QKeySequence(Qt::CTRL | (Qt::Key_1 + i)),
                      QKeySequence(Qt::ALT | (Qt::Key_1 + i))}));
     menu_->addSeparator();
-    QAction* helpAction = add("Help on the focused control", Keys({Qt::Key_F1}));
+    QAction* helpAction =
+        add(QCoreApplication::translate("Menu", "Help on the focused control"), Keys({Qt::Key_F1}));
     connect(helpAction, &QAction::triggered, this,
             [&help] { help.showFor(QApplication::focusWidget()); });
-    QAction* aboutAction = add("About K-VOR-MX-Reruz", {});
+    QAction* aboutAction = add(QCoreApplication::translate("Menu", "About K-VOR-MX-Reruz"), {});
     connect(aboutAction, &QAction::triggered, this, [about] { about(); });
     // A click on the logo opens the About box too.
     about_ = aboutAction;
     forms.main.ui.LogoPicture->installEventFilter(this);
     forms.main.ui.LogoPicture->setCursor(Qt::PointingHandCursor);
-    QAction* quit = add("Quit", Keys({QKeySequence(Qt::CTRL | Qt::Key_Q)}));
+    QAction* quit = add(QCoreApplication::translate("Menu", "Quit"),
+                        Keys({QKeySequence(Qt::CTRL | Qt::Key_Q)}));
     connect(quit, &QAction::triggered, this, [&forms] { forms.main.close(); });
 
     menuButton_->setMenu(menu_);

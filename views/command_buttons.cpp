@@ -21,7 +21,8 @@ namespace kvor::views {
 using namespace core;
 using namespace ui;
 
-const char* const kParameterFileWriteFailedText = "Error writing parameter-file!";
+const char* const kParameterFileWriteFailedText =
+    QT_TRANSLATE_NOOP("Status", "Error writing parameter-file!");
 
 namespace {
 constexpr const char* kParameterFileName = "K-VOR-PARA.ini";
@@ -99,36 +100,40 @@ void CommandButtons::getClicked() {
     const int target = s_.memoryTarget;
     if (target == TARGET_FILE) {
         std::string path;
-        if (!chooseParameterFile("K-VOR-MX-Series-Parameter-File", BUTTON_LOAD, &path)) {
-            s_.status("Parameter not read from file!");
+        if (!chooseParameterFile(QT_TRANSLATE_NOOP("Popups", "K-VOR-MX-Series-Parameter-File"),
+                                 BUTTON_LOAD, &path)) {
+            s_.status(QT_TRANSLATE_NOOP("Status", "Parameter not read from file!"));
             return;
         }
         // A file that cannot be read changes nothing and must not be
         // reported as read.
         s_.status(ReadParaFromFileI(path, s_.params, s_.identity) == 0
-                      ? "Parameter read from file!"
-                      : "Parameter not read from file!");
+                      ? QT_TRANSLATE_NOOP("Status", "Parameter read from file!")
+                      : QT_TRANSLATE_NOOP("Status", "Parameter not read from file!"));
     }
     protocol::GetBothBlocks(s_, target);
 }
 
 void CommandButtons::sendClicked() {
-    s_.status("Transmit...");
+    s_.status(QT_TRANSLATE_NOOP("Status", "Transmit..."));
     binding_.readPages(SendLayout(s_.identity));
     const int target = s_.memoryTarget;
     if (target == TARGET_FILE) {
         std::string path;
-        if (!chooseParameterFile("K-VOR-MX-Series Parameter File", BUTTON_OK, &path)) {
-            s_.status("Parameter saving to file failed!");
+        if (!chooseParameterFile(QT_TRANSLATE_NOOP("Popups", "K-VOR-MX-Series Parameter File"),
+                                 BUTTON_OK, &path)) {
+            s_.status(QT_TRANSLATE_NOOP("Status", "Parameter saving to file failed!"));
             return;
         }
         if (ParameterFileExists(path) &&
-            !popups_.confirm("ATTENTION!", "Parameter-File already exists - overwrite ?")) {
-            s_.status("Parameter not saved to file!");
+            !popups_.confirm(
+                QT_TRANSLATE_NOOP("Popups", "ATTENTION!"),
+                QT_TRANSLATE_NOOP("Popups", "Parameter-File already exists - overwrite ?"))) {
+            s_.status(QT_TRANSLATE_NOOP("Status", "Parameter not saved to file!"));
             return;
         }
         s_.status(SendParaToFileI(path, s_.params, s_.identity) == 0
-                      ? "Parameter saved to file!"
+                      ? QT_TRANSLATE_NOOP("Status", "Parameter saved to file!")
                       : kParameterFileWriteFailedText);
         return;
     }
@@ -150,8 +155,9 @@ void CommandButtons::resetClicked() { protocol::ResetMaxMin(s_); }
 
 int CommandButtons::ReadLinDataFromFile() {
     std::string path;
-    if (!ChooseFile(paths_, popups_, "K-VOR-MX-Series-Linearisation-File", "XF-LINEAR.DAT", "*.dat",
-                    BUTTON_LOAD, &path))
+    if (!ChooseFile(paths_, popups_,
+                    QT_TRANSLATE_NOOP("Popups", "K-VOR-MX-Series-Linearisation-File"),
+                    "XF-LINEAR.DAT", "*.dat", BUTTON_LOAD, &path))
         return 1;
     const int count = protocol::TableValueCount(s_.identity);
     uint16_t values[kLinearisationWords];

@@ -180,7 +180,7 @@ void ConnectionDialog::tryToConnect() {
     if (kind != LINK_SERIAL) return;
     link::LinkSettings& current =
         takeOverLink({}, ui_.NUMrs232comport->value(), currentValue(ui_.DROPBaudRate));
-    showBoth("Init RS-232-COM-Port ...");
+    showBoth(QT_TRANSLATE_NOOP("Status", "Init RS-232-COM-Port ..."));
     if (protocol::OpenSerialPort(s_, current.comPort, current.baudIndex) < 0) {
         ui_.CBTNAcceptComSetting->setEnabled(false);
         return;
@@ -221,7 +221,7 @@ void ConnectionDialog::tryNetwork() {
     }
     link::LinkSettings& current = takeOverLink(device, chosen.comPort, chosen.baudIndex);
     setText(ui_.TEXTnetHint, "Connecting to " + device + " ...");
-    showBoth("Init RS-232-COM-Port ...");
+    showBoth(QT_TRANSLATE_NOOP("Status", "Init RS-232-COM-Port ..."));
     const int opened = protocol::OpenSerialPort(s_, current.comPort, current.baudIndex);
     // The serial side's hint has nothing to say about a network device.
     setText(ui_.TEXTportHint, "");

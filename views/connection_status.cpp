@@ -5,6 +5,8 @@
 #include "ui/widget_values.h"
 #include "views/logo.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 
 namespace kvor::views {
@@ -16,44 +18,64 @@ struct Hint {
     const char* hint;
 };
 
-constexpr const char* kNoAnswer = "The sensor did not answer in time: check its power and cable, "
-                                  "the COM port and the baud rate (CONNECT).";
+constexpr const char* kNoAnswer =
+    QT_TRANSLATE_NOOP("Hints", "The sensor did not answer in time: check its power and cable, "
+                               "the COM port and the baud rate (CONNECT).");
 
 constexpr Hint kHints[] = {
     {"Writing RS-232 dummy frame ok!",
-     "A neutral frame went out, which ends the sensor's own sending; nothing runs now."},
+     QT_TRANSLATE_NOOP(
+         "Hints",
+         "A neutral frame went out, which ends the sensor's own sending; nothing runs now.")},
     {"Error transmit dummy frame!",
-     "Nothing could be sent: no port is open. Choose one with CONNECT."},
+     QT_TRANSLATE_NOOP("Hints",
+                       "Nothing could be sent: no port is open. Choose one with CONNECT.")},
     {"Timeout-RS-232...", kNoAnswer},
     {"Timeout RS232-Line!", kNoAnswer},
     {"Timeout-RS-232 while reading 64 data-words!",
-     "A block of the video profile came too late: the line is slow or disturbed. Try again, or a "
-     "higher baud rate."},
+     QT_TRANSLATE_NOOP("Hints", "A block of the video profile came too late: the line is slow or "
+                                "disturbed. Try again, or a "
+                                "higher baud rate.")},
     {"Timeout: changing RS-232-baudrate...",
-     "The sensor did not confirm the new baud rate; it still talks at the old one."},
+     QT_TRANSLATE_NOOP(
+         "Hints", "The sensor did not confirm the new baud rate; it still talks at the old one.")},
     {"RS232-Port lost - device removed!",
-     "The serial port has gone (adapter unplugged?). Plug it in again, or choose a port with "
-     "CONNECT."},
+     QT_TRANSLATE_NOOP(
+         "Hints",
+         "The serial port has gone (adapter unplugged?). Plug it in again, or choose a port with "
+         "CONNECT.")},
     {"read error - not sync byte 0xAA!",
-     "The answer was garbled: another device on the line, or the wrong baud rate?"},
+     QT_TRANSLATE_NOOP(
+         "Hints", "The answer was garbled: another device on the line, or the wrong baud rate?")},
     {"Error reading firmware-info!",
-     "The line works, but the sensor sent no firmware information. Try CONNECT again, or switch "
-     "the sensor off and on."},
+     QT_TRANSLATE_NOOP("Hints", "The line works, but the sensor sent no firmware information. Try "
+                                "CONNECT again, or switch "
+                                "the sensor off and on.")},
     {"Error reading HARDWARE-info!",
-     "The line works, but the sensor sent no hardware information. Try CONNECT again, or switch "
-     "the sensor off and on."},
-    {"RS-232 error!", "The port reported an error while sending or receiving."},
+     QT_TRANSLATE_NOOP("Hints", "The line works, but the sensor sent no hardware information. Try "
+                                "CONNECT again, or switch "
+                                "the sensor off and on.")},
+    {"RS-232 error!",
+     QT_TRANSLATE_NOOP("Hints", "The port reported an error while sending or receiving.")},
     {"More than 64 data-words !",
-     "The sensor sent a longer video block than expected; that profile is not drawn."},
-    {"Data-Recorder error - rs232 timeout!", "The sensor stopped answering during the recording."},
-    {"DATA-REC. ERROR - TIMEOUT!", "The sensor stopped answering during the recording."},
+     QT_TRANSLATE_NOOP(
+         "Hints",
+         "The sensor sent a longer video block than expected; that profile is not drawn.")},
+    {"Data-Recorder error - rs232 timeout!",
+     QT_TRANSLATE_NOOP("Hints", "The sensor stopped answering during the recording.")},
+    {"DATA-REC. ERROR - TIMEOUT!",
+     QT_TRANSLATE_NOOP("Hints", "The sensor stopped answering during the recording.")},
     {"Data-Recorder error - cannot write file!",
-     "The recorder file could not be written: check its folder and the free space."},
+     QT_TRANSLATE_NOOP(
+         "Hints", "The recorder file could not be written: check its folder and the free space.")},
     {"DATA-REC. ERROR - FILE!",
-     "The recorder file could not be written: check its folder and the free space."},
+     QT_TRANSLATE_NOOP(
+         "Hints", "The recorder file could not be written: check its folder and the free space.")},
     {"WAITING FOR EXT.-TRIGGER ...",
-     "The sensor sends a sample at each external trigger pulse; STOP ends the recording."},
-    {"Port is not open", "No port is open: choose one with CONNECT."},
+     QT_TRANSLATE_NOOP(
+         "Hints",
+         "The sensor sends a sample at each external trigger pulse; STOP ends the recording.")},
+    {"Port is not open", QT_TRANSLATE_NOOP("Hints", "No port is open: choose one with CONNECT.")},
 };
 
 // "Version 3.16" -> "3.16"
@@ -76,7 +98,10 @@ ConnectionStatus::ConnectionStatus(const protocol::Session& session, Forms& form
 }
 
 void ConnectionStatus::statusShown(const std::string& text) {
-    ui::setText(forms_.main.ui.HintLine, HintFor(text));
+    const std::string hint = HintFor(text);
+    ui::setText(forms_.main.ui.HintLine,
+                hint.empty() ? hint
+                             : QCoreApplication::translate("Hints", hint.c_str()).toStdString());
     refreshTitle();
 }
 
@@ -101,18 +126,31 @@ void ConnectionStatus::sequenceEnded(bool sensorKnown) {
 std::string ConnectionStatus::title() const {
     const link::SerialLink& link = s_.link;
     std::string title = std::string(kProductText) + " " + VersionNumber() + " \u2014 ";
-    if (link.lost()) return title + "port lost";
-    if (!link.isOpen()) return title + "no sensor";
-    const std::string where = link.openDevice() + ", " +
-                              std::to_string(link::BaudRateOf(link.settings.baudIndex)) + " baud";
-    if (connecting_) return title + "identifying the sensor on " + where;
-    if (!sensorKnown_) return title + "no sensor on " + where;
+    const auto titled = [](const char* text) {
+        return QCoreApplication::translate("WindowTitle", text);
+    };
+    if (link.lost())
+        return title + titled(QT_TRANSLATE_NOOP("WindowTitle", "port lost")).toStdString();
+    if (!link.isOpen())
+        return title + titled(QT_TRANSLATE_NOOP("WindowTitle", "no sensor")).toStdString();
+    const QString where = titled(QT_TRANSLATE_NOOP("WindowTitle", "%1, %2 baud"))
+                              .arg(QString::fromStdString(link.openDevice()))
+                              .arg(link::BaudRateOf(link.settings.baudIndex));
+    if (connecting_)
+        return title + titled(QT_TRANSLATE_NOOP("WindowTitle", "identifying the sensor on %1"))
+                           .arg(where)
+                           .toStdString();
+    if (!sensorKnown_)
+        return title +
+               titled(QT_TRANSLATE_NOOP("WindowTitle", "no sensor on %1")).arg(where).toStdString();
     std::string name = protocol::SensorName(s_.identity);
     if (name.empty()) {
         const std::string firmware = protocol::FirmwareTextForDisplay(s_.identity);
         name = firmware.substr(0, firmware.find(' '));
     }
-    return title + name + " on " + where;
+    return title + titled(QT_TRANSLATE_NOOP("WindowTitle", "%1 on %2"))
+                       .arg(QString::fromStdString(name), where)
+                       .toStdString();
 }
 
 void ConnectionStatus::refreshTitle() {

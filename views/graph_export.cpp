@@ -21,13 +21,13 @@ namespace kvor::views {
 
 using namespace ui;
 
-const char* const kGraphSavedText = "Graph saved to file!";
-const char* const kGraphWriteFailedText = "Error writing graph file!";
+const char* const kGraphSavedText = QT_TRANSLATE_NOOP("Status", "Graph saved to file!");
+const char* const kGraphWriteFailedText = QT_TRANSLATE_NOOP("Status", "Error writing graph file!");
 
 namespace {
 
-constexpr const char* kFilter =
-    "PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf);;CSV table (*.csv)";
+constexpr const char* kFilter = QT_TRANSLATE_NOOP(
+    "Popups", "PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf);;CSV table (*.csv)");
 
 struct GraphInfo {
     const char* fileName; // the dialog's proposal
@@ -185,13 +185,14 @@ void GraphExport::saveClicked() {
                                       : QFileInfo(recorderFile).absolutePath().toStdString();
     r.defaultName = InfoOf(graph).fileName;
     r.filter = kFilter;
-    r.title = "K-VOR-Series Graph-File:";
+    r.title = QT_TRANSLATE_NOOP("Popups", "K-VOR-Series Graph-File:");
     r.button = BUTTON_OK;
     std::string path;
     const int chosen = popups_.fileSelect(r, &path);
     if (chosen != FILE_EXISTING && chosen != FILE_NEW) return;
     if (chosen == FILE_EXISTING &&
-        !popups_.confirm("ATTENTION!", "Graph-File already exists - overwrite ?"))
+        !popups_.confirm(QT_TRANSLATE_NOOP("Popups", "ATTENTION!"),
+                         QT_TRANSLATE_NOOP("Popups", "Graph-File already exists - overwrite ?")))
         return;
     s_.status(Save(graph, path, GraphFormatOf(path)) ? kGraphSavedText : kGraphWriteFailedText);
 }

@@ -9,6 +9,8 @@
 #include "core/sensor_identity.h"
 #include "views/forms.h"
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -56,7 +58,8 @@ class Help {
     };
     void show(const Entry& entry);
     const Entry* entryOf(const QWidget* control) const;
-    const char* textOf(const Entry& entry) const;
+    // In the window's language.
+    QString textOf(const Entry& entry) const;
 
     const core::SensorIdentity& identity_;
     QPlainTextEdit* boxes_[3];

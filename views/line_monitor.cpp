@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -36,7 +37,9 @@ namespace {
 // batch of rows however fast the frames come.
 constexpr int kRefreshMs = 100;
 
-constexpr const char* kHeaders[] = {"Time [s]", "Dir", "Bytes (hex)", "What"};
+constexpr const char* kHeaders[] = {
+    QT_TRANSLATE_NOOP("LineMonitor", "Time [s]"), QT_TRANSLATE_NOOP("LineMonitor", "Dir"),
+    QT_TRANSLATE_NOOP("LineMonitor", "Bytes (hex)"), QT_TRANSLATE_NOOP("LineMonitor", "What")};
 
 } // namespace
 
@@ -74,7 +77,7 @@ QVariant TrafficModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= Columns)
         return {};
-    return QString::fromLatin1(kHeaders[section]);
+    return QCoreApplication::translate("LineMonitor", kHeaders[section]);
 }
 
 bool TrafficModel::passes(const TrafficEntry& e) const {
@@ -167,23 +170,28 @@ LineMonitor::~LineMonitor() = default;
 void LineMonitor::makeWindow() {
     window_ = std::make_unique<Window>(*this);
     QWidget* w = window_.get();
-    w->setWindowTitle(QString("%1 - Line monitor").arg(kProductText));
+    w->setWindowTitle(
+        QCoreApplication::translate("LineMonitor", "%1 - Line monitor").arg(kProductText));
     w->setObjectName("LineMonitor");
 
-    pause_ = new QPushButton("Pause", w);
+    pause_ = new QPushButton(QCoreApplication::translate("LineMonitor", "Pause"), w);
     pause_->setCheckable(true);
-    pause_->setToolTip("Hold the list still; frames are still collected");
-    auto* clear = new QPushButton("Clear", w);
-    clear->setToolTip("Forget every frame collected so far");
+    pause_->setToolTip(QCoreApplication::translate(
+        "LineMonitor", "Hold the list still; frames are still collected"));
+    auto* clear = new QPushButton(QCoreApplication::translate("LineMonitor", "Clear"), w);
+    clear->setToolTip(
+        QCoreApplication::translate("LineMonitor", "Forget every frame collected so far"));
     filter_ = new QComboBox(w);
-    filter_->addItem("all commands", TrafficModel::kAllCommands);
+    filter_->addItem(QCoreApplication::translate("LineMonitor", "all commands"),
+                     TrafficModel::kAllCommands);
     for (const protocol::CommandKind& k : protocol::kCommandKinds)
         filter_->addItem(QString("%1 (%2)").arg(k.name).arg(k.command), k.command);
     filter_->setAccessibleDescription("Commands listed");
     auto* filterLabel = new QLabel("&Command:", w);
     filterLabel->setBuddy(filter_);
-    auto* save = new QPushButton("Save...", w);
-    save->setToolTip("Save the frames listed as a trace file");
+    auto* save = new QPushButton(QCoreApplication::translate("LineMonitor", "Save..."), w);
+    save->setToolTip(
+        QCoreApplication::translate("LineMonitor", "Save the frames listed as a trace file"));
     status_ = new QLabel(w);
     status_->setAccessibleDescription("Line monitor status");
 
@@ -333,14 +341,15 @@ void LineMonitor::save() {
     r.folder = recorderFile.isEmpty() ? paths_.programDir
                                       : QFileInfo(recorderFile).absolutePath().toStdString();
     r.defaultName = "LINE-TRACE.txt";
-    r.filter = "Trace file (*.txt)";
-    r.title = "K-VOR Line-Trace-File:";
+    r.filter = QT_TRANSLATE_NOOP("Popups", "Trace file (*.txt)");
+    r.title = QT_TRANSLATE_NOOP("Popups", "K-VOR Line-Trace-File:");
     r.button = BUTTON_SAVE;
     std::string path;
     const int chosen = popups_.fileSelect(r, &path);
     if (chosen != FILE_EXISTING && chosen != FILE_NEW) return;
     if (chosen == FILE_EXISTING &&
-        !popups_.confirm("ATTENTION!", "Trace-File already exists - overwrite ?"))
+        !popups_.confirm(QT_TRANSLATE_NOOP("Popups", "ATTENTION!"),
+                         QT_TRANSLATE_NOOP("Popups", "Trace-File already exists - overwrite ?")))
         return;
     saved_ = core::ReplaceFile(path, text()) == 0 ? "Trace saved to " + path
                                                   : "Error writing trace file " + path;

@@ -1,5 +1,7 @@
 #include "views/live_display.h"
 
+#include <QCoreApplication>
+
 #include "ui/lamp_widget.h"
 #include "ui/widget_values.h"
 
@@ -27,9 +29,15 @@ Tolerance ToleranceOf(int value, int upperLimit, int lowerLimit) {
 void ColourValueReadOut(QDoubleSpinBox* readOut, QLabel* stateText, Tolerance state) {
     setBackground(readOut, state == Tolerance::Inside ? kDarkGreen : kRed);
     switch (state) {
-    case Tolerance::Inside: setText(stateText, "in tolerance"); break;
-    case Tolerance::Above: setText(stateText, "above tolerance"); break;
-    case Tolerance::Below: setText(stateText, "below tolerance"); break;
+    case Tolerance::Inside:
+        stateText->setText(QCoreApplication::translate("LiveDisplay", "in tolerance"));
+        break;
+    case Tolerance::Above:
+        stateText->setText(QCoreApplication::translate("LiveDisplay", "above tolerance"));
+        break;
+    case Tolerance::Below:
+        stateText->setText(QCoreApplication::translate("LiveDisplay", "below tolerance"));
+        break;
     }
 }
 

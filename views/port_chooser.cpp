@@ -90,7 +90,7 @@ std::string PortChooser::openFailed(const std::string& device) {
     setText(dialog_.ui.TEXTportHint, hint);
     if (why.permission && !permissionExplained_) {
         permissionExplained_ = true;
-        popups_.message("Serial port",
+        popups_.message(QT_TRANSLATE_NOOP("Popups", "Serial port"),
                         "This user may not use " + device + ".\n\n" + why.hint + ".");
     }
     return hint;

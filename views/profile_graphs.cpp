@@ -1,5 +1,7 @@
 #include "views/profile_graphs.h"
 
+#include <QCoreApplication>
+
 #include "ui/graph_widget.h"
 #include "ui/widget_values.h"
 
@@ -20,10 +22,10 @@ constexpr int kThick = 2;
 // draws the profile over its place on the line; the data graph over the
 // profile's 256 sample indices, with the trigger threshold (an intensity)
 // and the teach and tolerance lines (pixel positions) as heights.
-constexpr const char* kVideoXTitle = "pixel";
-constexpr const char* kVideoYTitle = "intensity";
-constexpr const char* kDataXTitle = "sample index";
-constexpr const char* kDataYTitle = "intensity / pixel";
+constexpr const char* kVideoXTitle = QT_TRANSLATE_NOOP("Graphs", "pixel");
+constexpr const char* kVideoYTitle = QT_TRANSLATE_NOOP("Graphs", "intensity");
+constexpr const char* kDataXTitle = QT_TRANSLATE_NOOP("Graphs", "sample index");
+constexpr const char* kDataYTitle = QT_TRANSLATE_NOOP("Graphs", "intensity / pixel");
 
 QColor Rgb(uint32_t rgb) { return QColor(QRgb(rgb)); }
 
@@ -45,10 +47,14 @@ void PlotLine(GraphWidget* g, const double* x, uint16_t value, uint32_t colour,
 
 ProfileGraphs::ProfileGraphs(protocol::Session& session, Ui::MainPanel& main)
     : s_(session), main_(main) {
-    main.GRAPHVideo->setAxisTitle(GraphWidget::XAxis, kVideoXTitle);
-    main.GRAPHVideo->setAxisTitle(GraphWidget::LeftYAxis, kVideoYTitle);
-    main.GRAPHData->setAxisTitle(GraphWidget::XAxis, kDataXTitle);
-    main.GRAPHData->setAxisTitle(GraphWidget::LeftYAxis, kDataYTitle);
+    main.GRAPHVideo->setAxisTitle(GraphWidget::XAxis,
+                                  QCoreApplication::translate("Graphs", kVideoXTitle));
+    main.GRAPHVideo->setAxisTitle(GraphWidget::LeftYAxis,
+                                  QCoreApplication::translate("Graphs", kVideoYTitle));
+    main.GRAPHData->setAxisTitle(GraphWidget::XAxis,
+                                 QCoreApplication::translate("Graphs", kDataXTitle));
+    main.GRAPHData->setAxisTitle(GraphWidget::LeftYAxis,
+                                 QCoreApplication::translate("Graphs", kDataYTitle));
 }
 
 void ProfileGraphs::show(SharedGraph graph) {

@@ -41,7 +41,7 @@ void Reconnector::look() {
     // Back, but not in the middle of an exchange or a loop: next time then.
     if (!seenGone_ || s_.channel.waiting() || s_.runState() == core::RUN_RUNNING) return;
     stop();
-    s_.setStatusText("RS232-Port back - connecting again ...");
+    s_.setStatusText(QT_TRANSLATE_NOOP("Status", "RS232-Port back - connecting again ..."));
     s_.showStatusBoth();
     if (protocol::OpenSerialPort(s_, comPort_, baudIndex_) >= 0) {
         protocol::ConnectSequence(s_);

@@ -104,12 +104,15 @@ void RecorderPage::showExpectedDuration() {
 void RecorderPage::chooseFile() {
     std::string path;
     bool existing = false;
-    if (!ChooseFile(paths_, popups_, "K-VOR-Series Recorder-File:", "RECORD.DAT", "*.dat",
-                    ui::BUTTON_OK, &path, &existing))
+    if (!ChooseFile(paths_, popups_, QT_TRANSLATE_NOOP("Popups", "K-VOR-Series Recorder-File:"),
+                    "RECORD.DAT", "*.dat", ui::BUTTON_OK, &path, &existing))
         return;
     paths_.recorderFile = path;
     if (existing && RegularFileExists(path)) {
-        if (!popups_.confirm("ATTENTION!", "Output-File already exist! - Overwrite ?")) return;
+        if (!popups_.confirm(
+                QT_TRANSLATE_NOOP("Popups", "ATTENTION!"),
+                QT_TRANSLATE_NOOP("Popups", "Output-File already exist! - Overwrite ?")))
+            return;
         RemoveFile(path);
     }
     setText(ui_.TEXTrecfile, path);
@@ -117,7 +120,9 @@ void RecorderPage::chooseFile() {
 
 void RecorderPage::startRecording() {
     if (RegularFileExists(paths_.recorderFile)) {
-        if (!popups_.confirm("ATTENTION !", "File already exist - overwrite ?")) return;
+        if (!popups_.confirm(QT_TRANSLATE_NOOP("Popups", "ATTENTION !"),
+                             QT_TRANSLATE_NOOP("Popups", "File already exist - overwrite ?")))
+            return;
         RemoveFile(paths_.recorderFile);
     }
     protocol::RecordingSetup setup;

@@ -5,6 +5,7 @@
 #include "views/live_display.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -18,12 +19,14 @@ namespace {
 constexpr uint32_t kTraceColours[kRollTraces] = {0x008000, 0x008000, 0x000000,
                                                  0xFF0000, 0xFF0000, 0xFF0000};
 // The legend's names, in the words of the CSV export's columns.
-constexpr const char* kTraceNames[kRollTraces] = {"upper limit", "lower limit", "set-point",
-                                                  "value",       "analog 1",    "analog 2"};
+constexpr const char* kTraceNames[kRollTraces] = {
+    QT_TRANSLATE_NOOP("Graphs", "upper limit"), QT_TRANSLATE_NOOP("Graphs", "lower limit"),
+    QT_TRANSLATE_NOOP("Graphs", "set-point"),   QT_TRANSLATE_NOOP("Graphs", "value"),
+    QT_TRANSLATE_NOOP("Graphs", "analog 1"),    QT_TRANSLATE_NOOP("Graphs", "analog 2")};
 // The traces are positions on the line, counted in pixels, whatever the
 // sensor's micrometre scale; the newest sample is drawn at the left edge.
-constexpr const char* kXTitle = "samples, newest at the left";
-constexpr const char* kYTitle = "pixel";
+constexpr const char* kXTitle = QT_TRANSLATE_NOOP("Graphs", "samples, newest at the left");
+constexpr const char* kYTitle = QT_TRANSLATE_NOOP("Graphs", "pixel");
 
 void Limit(int& upperBand, int& lowerBand, int& zoomUpper, int& zoomLower, int pixels) {
     if (upperBand > pixels - 1) upperBand = pixels - 1;
@@ -43,8 +46,9 @@ RollGraph::RollGraph(protocol::Session& session, Ui::MainPanel& main)
                      [this](bool on) { setLegendShown(on); });
     QObject::connect(main.GRAPHRaw, &GraphWidget::legendEntryClicked,
                      [this](int trace) { setTraceShown(trace, !traceShown(trace)); });
-    main.GRAPHRaw->setAxisTitle(GraphWidget::XAxis, kXTitle);
-    main.GRAPHRaw->setAxisTitle(GraphWidget::LeftYAxis, kYTitle);
+    main.GRAPHRaw->setAxisTitle(GraphWidget::XAxis, QCoreApplication::translate("Graphs", kXTitle));
+    main.GRAPHRaw->setAxisTitle(GraphWidget::LeftYAxis,
+                                QCoreApplication::translate("Graphs", kYTitle));
     applyLegend();
 }
 
@@ -67,7 +71,7 @@ void RollGraph::applyTraceSettings() {
 void RollGraph::applyLegend() {
     GraphWidget* roll = main_.GRAPHRaw;
     for (int t = 0; t < kRollTraces; ++t) {
-        roll->setTraceName(t + 1, kTraceNames[t]);
+        roll->setTraceName(t + 1, QCoreApplication::translate("Graphs", kTraceNames[t]));
         roll->setTraceShown(t + 1, traceShown_[size_t(t)]);
     }
     roll->setLegendShown(legendShown_);

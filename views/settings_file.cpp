@@ -10,7 +10,8 @@ namespace kvor::views {
 
 using namespace core;
 
-const char* const kSettingsWriteFailedText = "Error writing settings file!";
+const char* const kSettingsWriteFailedText =
+    QT_TRANSLATE_NOOP("Status", "Error writing settings file!");
 
 void ReadAppVarFromIniFile(const std::string& path, protocol::Session& s,
                            ConnectionSettings& connection, PanelBinding& binding) {

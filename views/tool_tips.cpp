@@ -7,6 +7,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -26,35 +27,57 @@ struct Line {
 };
 
 constexpr Line kLines[] = {
-    {"TOGGBTNConnect", "Opens the connection dialog: port, baud rate, or a serial device server."},
+    {"TOGGBTNConnect",
+     QT_TRANSLATE_NOOP("ToolTips",
+                       "Opens the connection dialog: port, baud rate, or a serial device server.")},
     {"BTNSaveGraph",
-     "Saves the graph on display as a picture (PNG, SVG, PDF) or its numbers (CSV)."},
-    {"BTNLineMonitor", "Lists every frame on the line, in and out, with its time and meaning."},
-    {"BTNMenu", "Every command with its keys, and About."},
-    {"NUMComPort", "The COM port in use."},
-    {"RBTRam", "GET and SEND work on the sensor's RAM: in effect at once, lost at power-off."},
-    {"RBTEeprom", "GET and SEND work on the sensor's EEPROM: kept over power-off."},
-    {"RBTFile", "GET and SEND work on a parameter file on this computer."},
-    {"StatusLine", "What the last operation reported."},
-    {"HintLine", "What the status means, and what to try."},
-    {"DROPCommType", "How the computer reaches the sensor: a serial port, or a serial device "
-                     "server on the network."},
-    {"NUMrs232comport", "The COM port to try."},
-    {"DROPBaudRate", "The baud rate to open the port with."},
-    {"CBTNChangeBaudRate", "Asks the sensor to switch to the baud rate chosen, then follows it."},
-    {"DROPdevice", "The serial ports present; the one chosen is bound to the COM port number."},
-    {"EDITIpAdress", "The serial device server's address; the last ones used are in the list."},
-    {"TEXTtcpport", "The serial device server's TCP port."},
-    {"DROPtcpProtocol", "Raw TCP, or Telnet with COM port control (RFC 2217), which also sets "
-                        "the rate."},
-    {"TEXTstatus", "What the last operation reported."},
+     QT_TRANSLATE_NOOP(
+         "ToolTips",
+         "Saves the graph on display as a picture (PNG, SVG, PDF) or its numbers (CSV).")},
+    {"BTNLineMonitor",
+     QT_TRANSLATE_NOOP("ToolTips",
+                       "Lists every frame on the line, in and out, with its time and meaning.")},
+    {"BTNMenu", QT_TRANSLATE_NOOP("ToolTips", "Every command with its keys, and About.")},
+    {"NUMComPort", QT_TRANSLATE_NOOP("ToolTips", "The COM port in use.")},
+    {"RBTRam", QT_TRANSLATE_NOOP(
+                   "ToolTips",
+                   "GET and SEND work on the sensor's RAM: in effect at once, lost at power-off.")},
+    {"RBTEeprom",
+     QT_TRANSLATE_NOOP("ToolTips",
+                       "GET and SEND work on the sensor's EEPROM: kept over power-off.")},
+    {"RBTFile",
+     QT_TRANSLATE_NOOP("ToolTips", "GET and SEND work on a parameter file on this computer.")},
+    {"StatusLine", QT_TRANSLATE_NOOP("ToolTips", "What the last operation reported.")},
+    {"HintLine", QT_TRANSLATE_NOOP("ToolTips", "What the status means, and what to try.")},
+    {"DROPCommType",
+     QT_TRANSLATE_NOOP("ToolTips",
+                       "How the computer reaches the sensor: a serial port, or a serial device "
+                       "server on the network.")},
+    {"NUMrs232comport", QT_TRANSLATE_NOOP("ToolTips", "The COM port to try.")},
+    {"DROPBaudRate", QT_TRANSLATE_NOOP("ToolTips", "The baud rate to open the port with.")},
+    {"CBTNChangeBaudRate",
+     QT_TRANSLATE_NOOP("ToolTips",
+                       "Asks the sensor to switch to the baud rate chosen, then follows it.")},
+    {"DROPdevice",
+     QT_TRANSLATE_NOOP(
+         "ToolTips", "The serial ports present; the one chosen is bound to the COM port number.")},
+    {"EDITIpAdress",
+     QT_TRANSLATE_NOOP("ToolTips",
+                       "The serial device server's address; the last ones used are in the list.")},
+    {"TEXTtcpport", QT_TRANSLATE_NOOP("ToolTips", "The serial device server's TCP port.")},
+    {"DROPtcpProtocol",
+     QT_TRANSLATE_NOOP("ToolTips",
+                       "Raw TCP, or Telnet with COM port control (RFC 2217), which also sets "
+                       "the rate.")},
+    {"TEXTstatus", QT_TRANSLATE_NOOP("ToolTips", "What the last operation reported.")},
 };
 
-const char* LineOf(const QWidget* w) {
+// In the window's language; empty for a control without one.
+std::string LineOf(const QWidget* w) {
     const QByteArray name = w->objectName().toLatin1();
     for (const Line& l : kLines)
-        if (name == l.control) return l.text;
-    return nullptr;
+        if (name == l.control) return QCoreApplication::translate("ToolTips", l.text).toStdString();
+    return {};
 }
 
 bool IsControl(const QWidget* w) {
@@ -112,8 +135,7 @@ void SetToolTips(Forms& forms, const Help& help, const CommandActions& actions) 
                 if (name.empty()) name = action->text().toStdString();
             }
         std::string line = help.summary(w);
-        if (line.empty())
-            if (const char* own = LineOf(w)) line = own;
+        if (line.empty()) line = LineOf(w);
         if (line.empty() && !w->accessibleDescription().isEmpty() &&
             Simplified(w->accessibleDescription()) != name)
             line = Simplified(w->accessibleDescription());

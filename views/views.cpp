@@ -3,11 +3,13 @@
 #include "ui/off_screen.h"
 #include "ui/widget_values.h"
 #include "views/about_box.h"
+#include "views/language.h"
 #include "views/logo.h"
 #include "views/settings_file.h"
 #include "views/tool_tips.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,8 +29,13 @@ constexpr int kDrawIntervalMs = 50;
 // How much later the timer draws when no frame came to do it.
 constexpr int kDrawSlackMs = 20;
 
-constexpr const char* kEdgeLabels[] = {"LEFT-EDGE", "RIGHT-EDGE", "WIDTH"};
-constexpr const char* kPeakLabels[] = {"LEFT-PEAK", "RIGHT-PEAK", "PEAK-TO-PEAK"};
+// The evaluation modes' names, translated as the Para1 page's list.
+constexpr const char* kEdgeLabels[] = {QT_TRANSLATE_NOOP("Para1Page", "LEFT-EDGE"),
+                                       QT_TRANSLATE_NOOP("Para1Page", "RIGHT-EDGE"),
+                                       QT_TRANSLATE_NOOP("Para1Page", "WIDTH")};
+constexpr const char* kPeakLabels[] = {QT_TRANSLATE_NOOP("Para1Page", "LEFT-PEAK"),
+                                       QT_TRANSLATE_NOOP("Para1Page", "RIGHT-PEAK"),
+                                       QT_TRANSLATE_NOOP("Para1Page", "PEAK-TO-PEAK")};
 
 } // namespace
 
@@ -114,8 +121,11 @@ void Views::ShowMainPanel() {
 
 // --- Status and link -----------------------------------------------------------
 
+// The protocol's texts come in English and are shown in the window's
+// language; the hint line looks its hint up by the English text, and
+// standard error (-v) gets the English text, as the headless commands.
 void Views::showStatus(const std::string& text) {
-    setText(forms.main.ui.StatusLine, text);
+    setText(forms.main.ui.StatusLine, TranslatedScreenText(text).toStdString());
     connection.statusShown(text);
     if (statusEcho) statusEcho(text);
 }
@@ -132,7 +142,9 @@ void Views::connectSequenceEnded(bool sensorKnown) {
     connection.sequenceEnded(sensorKnown);
 }
 
-void Views::showDialogStatus(const std::string& text) { setText(forms.dialog.ui.TEXTstatus, text); }
+void Views::showDialogStatus(const std::string& text) {
+    setText(forms.dialog.ui.TEXTstatus, TranslatedScreenText(text).toStdString());
+}
 
 void Views::showComPort(int port) { setValue(forms.main.ui.NUMComPort, port); }
 
@@ -151,7 +163,8 @@ void Views::baudRateChanged() {
 }
 
 void Views::message(const std::string& title, const std::string& text) {
-    popups_.message(title, text);
+    popups_.message(TranslatedScreenText(title).toStdString(),
+                    TranslatedScreenText(text).toStdString());
 }
 
 // --- Identification ------------------------------------------------------------
@@ -181,19 +194,22 @@ void Views::applyCatalogueRow(const CatalogueEntry& e) {
 
 void Views::showNoModelInformation() {
     const std::string blanks(25, ' ');
-    replaceLine(forms.calib.ui.TEXTsensorinfo, 0, "No information avialable!");
+    replaceLine(
+        forms.calib.ui.TEXTsensorinfo, 0,
+        QCoreApplication::translate("CalibPage", "No information avialable!").toStdString());
     for (int i = 1; i < 4; ++i) replaceLine(forms.calib.ui.TEXTsensorinfo, i, blanks);
 }
 
 void Views::setEvaluationLabels(bool peak) {
     const char* const* labels = peak ? kPeakLabels : kEdgeLabels;
     QComboBox* modes = forms.para1.ui.DROPevalmode;
-    for (int i = 0; i < 3 && i < modes->count(); ++i) modes->setItemText(i, labels[i]);
+    for (int i = 0; i < 3 && i < modes->count(); ++i)
+        modes->setItemText(i, QCoreApplication::translate("Para1Page", labels[i]));
 }
 
 void Views::setTriggerItemThree(const char* label) {
     QComboBox* modes = forms.para2.ui.DROPtrigmode;
-    if (modes->count() > 3) modes->setItemText(3, label);
+    if (modes->count() > 3) modes->setItemText(3, QCoreApplication::translate("Para2Page", label));
 }
 
 // --- Parameter pages -----------------------------------------------------------
@@ -288,7 +304,9 @@ void Views::recordingStarted(const std::string& date, const std::string& time) {
     recorder.recordingStarted(date, time);
 }
 
-void Views::recorderBox(const std::string& text) { recorder.showBox(text); }
+void Views::recorderBox(const std::string& text) {
+    recorder.showBox(TranslatedScreenText(text).toStdString());
+}
 
 void Views::recorderBoxStyle(const protocol::BoxStyle& style) { recorder.styleBox(style); }
 

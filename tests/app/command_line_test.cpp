@@ -89,6 +89,34 @@ TEST(WindowCommandLine, LowerVIsVerboseUpperVTheVersion) {
     }
 }
 
+// --lang chooses the window's language; without it the locale does.
+TEST(WindowCommandLine, LangTakesEnOrDe) {
+    const struct {
+        Args args;
+        const char* language;
+        const char* error;
+    } cases[] = {
+        {{}, "", ""},
+        {{"--lang", "de"}, "de", ""},
+        {{"--lang=en"}, "en", ""},
+        {{"--lang", "de", "-platform", "offscreen", "--lang", "en"}, "en", ""},
+        {{"--lang", "xx"}, "", "--lang needs en or de"},
+        {{"--lang", "DE"}, "", "--lang needs en or de"},
+        {{"--lang="}, "", "--lang needs en or de"},
+        {{"--lang"}, "", "--lang needs en or de"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        const app::CommandLine cl = app::ParseCommandLine(Program(c.args));
+        EXPECT_EQ(cl.error, c.error);
+        if (!*c.error) {
+            EXPECT_EQ(cl.language, c.language);
+        }
+    }
+    EXPECT_NE(app::UsageText().find("\n  --lang en|de          the window's language"),
+              std::string::npos);
+}
+
 TEST(HeadlessCommandLine, QtOptionsVersionVerboseAndHelp) {
     const struct {
         Args args;
