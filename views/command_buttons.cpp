@@ -2,6 +2,7 @@
 
 #include "core/linearisation_file.h"
 #include "core/parameter_file.h"
+#include "core/service_settings.h"
 #include "protocol/acquisition.h"
 #include "protocol/identification.h"
 #include "protocol/table_write.h"
@@ -22,6 +23,16 @@ using namespace core;
 using namespace ui;
 
 const char* const kParameterFileWriteFailedText = "Error writing parameter-file!";
+
+const char* const kWriteQuestionTitle = "ATTENTION!";
+const char* const kEepromWriteQuestion = "Write both parameter blocks into the sensor's EEPROM?";
+const char* const kFlashWriteQuestion = "Write the linearisation table into the sensor's flash?";
+const char* const kDiscardEditsQuestion =
+    "Discard the edited values and read the parameters from the sensor?";
+const char* const kDiscardEditsFileQuestion =
+    "Discard the edited values and read the parameters from the file?";
+const char* const kAskEepromWriteKey = "ask-eeprom-write";
+const char* const kAskFlashWriteKey = "ask-flash-write";
 
 namespace {
 constexpr const char* kParameterFileName = "K-VOR-PARA.ini";
@@ -95,8 +106,27 @@ bool CommandButtons::chooseParameterFile(const char* title, int button, std::str
     return ChooseFile(paths_, popups_, title, kParameterFileName, "*.ini", button, path);
 }
 
+bool CommandButtons::confirmWrite(bool& ask, const char* key, const char* question) {
+    if (!ask) return true;
+    bool dontAskAgain = false;
+    if (!popups_.confirmOnce(kWriteQuestionTitle, question, &dontAskAgain)) return false;
+    if (dontAskAgain) {
+        ask = false;
+        if (WriteGeneralSetting(paths_.serviceFile, key, "false") != 0)
+            popups_.message(kWriteQuestionTitle,
+                            "The choice could not be kept in " + paths_.serviceFile +
+                                ": the question comes again at the next start.");
+    }
+    return true;
+}
+
 void CommandButtons::getClicked() {
     const int target = s_.memoryTarget;
+    // A GET replaces what the pages show, the values edited there too.
+    if (binding_.hasEdits() &&
+        !popups_.confirm(kWriteQuestionTitle,
+                         target == TARGET_FILE ? kDiscardEditsFileQuestion : kDiscardEditsQuestion))
+        return;
     if (target == TARGET_FILE) {
         std::string path;
         if (!chooseParameterFile("K-VOR-MX-Series-Parameter-File", BUTTON_LOAD, &path)) {
@@ -113,9 +143,12 @@ void CommandButtons::getClicked() {
 }
 
 void CommandButtons::sendClicked() {
+    const int target = s_.memoryTarget;
+    if (target == TARGET_EEPROM &&
+        !confirmWrite(askBeforeEepromWrite, kAskEepromWriteKey, kEepromWriteQuestion))
+        return;
     s_.status("Transmit...");
     binding_.readPages(SendLayout(s_.identity));
-    const int target = s_.memoryTarget;
     if (target == TARGET_FILE) {
         std::string path;
         if (!chooseParameterFile("K-VOR-MX-Series Parameter File", BUTTON_OK, &path)) {
@@ -127,12 +160,12 @@ void CommandButtons::sendClicked() {
             s_.status("Parameter not saved to file!");
             return;
         }
-        s_.status(SendParaToFileI(path, s_.params, s_.identity) == 0
-                      ? "Parameter saved to file!"
-                      : kParameterFileWriteFailedText);
+        const bool saved = SendParaToFileI(path, s_.params, s_.identity) == 0;
+        s_.status(saved ? "Parameter saved to file!" : kParameterFileWriteFailedText);
+        if (saved) binding_.markSent();
         return;
     }
-    protocol::SendBothBlocks(s_, target);
+    if (protocol::SendBothBlocks(s_, target)) binding_.markSent();
 }
 
 // A radio button switched on selects its target; switched off, RAM.
@@ -148,21 +181,32 @@ void CommandButtons::resetClicked() { protocol::ResetMaxMin(s_); }
 
 // --- X-FLASH -------------------------------------------------------------------
 
-int CommandButtons::ReadLinDataFromFile() {
+int CommandButtons::readLinearisationFile(uint16_t* values, int* count) {
     std::string path;
     if (!ChooseFile(paths_, popups_, "K-VOR-MX-Series-Linearisation-File", "XF-LINEAR.DAT", "*.dat",
                     BUTTON_LOAD, &path))
         return 1;
-    const int count = protocol::TableValueCount(s_.identity);
+    *count = protocol::TableValueCount(s_.identity);
+    return ReadLinearisationFile(path, *count, values);
+}
+
+int CommandButtons::ReadLinDataFromFile() {
     uint16_t values[kLinearisationWords];
-    const int result = ReadLinearisationFile(path, count, values);
+    int count = 0;
+    const int result = readLinearisationFile(values, &count);
     if (result != 0) return result;
     FillLinearisationTable(values, count, s_.linearisationTable);
     return 0;
 }
 
+// The question comes once the table is read: a file that is not chosen or
+// cannot be read asks nothing, and No leaves the table as it was.
 void CommandButtons::writeTableClicked() {
-    if (ReadLinDataFromFile() != 0) return;
+    uint16_t values[kLinearisationWords];
+    int count = 0;
+    if (readLinearisationFile(values, &count) != 0) return;
+    if (!confirmWrite(askBeforeFlashWrite, kAskFlashWriteKey, kFlashWriteQuestion)) return;
+    FillLinearisationTable(values, count, s_.linearisationTable);
     protocol::WriteLinearisationTable(s_);
 }
 
