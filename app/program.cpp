@@ -22,17 +22,22 @@ namespace {
 // QSettings would open a named pipe there and wait for a writer before any
 // window appears, so only a regular file is read.
 // The same file's "reconnect=false" turns the reconnection after an unplug
-// off.
+// off, and "ask-eeprom-write=false" and "ask-flash-write=false" (which the
+// questions' "Don't ask again" writes) the question before SEND into the
+// EEPROM and before the X-FLASH table write.
 struct ServiceSettings {
     double unlockIncrement = 0;
     bool reconnect = true;
+    bool askEepromWrite = true, askFlashWrite = true;
 };
 
 ServiceSettings ReadServiceSettings(const std::string& file) {
     if (file.empty() || core::KindOfPath(file) != core::PathKind::RegularFile) return {};
     const QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
     return {settings.value("unlock-increment", 0).toDouble(),
-            settings.value("reconnect", true).toBool()};
+            settings.value("reconnect", true).toBool(),
+            settings.value(views::kAskEepromWriteKey, true).toBool(),
+            settings.value(views::kAskFlashWriteKey, true).toBool()};
 }
 
 } // namespace
@@ -47,6 +52,8 @@ Program::Program(ProgramOptions o)
     const ServiceSettings service = ReadServiceSettings(paths.serviceFile);
     serviceIncrement_ = service.unlockIncrement;
     reconnect_ = service.reconnect;
+    askEepromWrite_ = service.askEepromWrite;
+    askFlashWrite_ = service.askFlashWrite;
     // The line monitor keeps what the trace sees, from start-up on.
     trace.watch(session.channel, loop, [this](const protocol::TrafficEntry& e) { ring.push(e); });
     trace.onFailure([this] { session.status(protocol::kTraceFileErrorText); });
@@ -64,6 +71,8 @@ int Program::LoadPanels() {
         views::ViewContext{session, paths, portBindings, ring, popups});
     views_->recorder.setServiceIncrement(serviceIncrement_);
     views_->reconnector.enabled = reconnect_;
+    views_->buttons.askBeforeEepromWrite = askEepromWrite_;
+    views_->buttons.askBeforeFlashWrite = askFlashWrite_;
     views_->statusEcho = options.statusEcho;
     // While the line waits: the window's first paint, off screen, and the
     // line monitor's memory, so that neither holds up the window.

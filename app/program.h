@@ -96,6 +96,7 @@ class Program {
     std::unique_ptr<views::Views> views_;
     double serviceIncrement_ = 0;
     bool reconnect_ = true;
+    bool askEepromWrite_ = true, askFlashWrite_ = true;
 };
 
 } // namespace kvor::app

@@ -1402,6 +1402,26 @@ den bisherigen COM-Port.</translation>
 <context>
     <name>Popups</name>
     <message>
+        <source>Write both parameter blocks into the sensor&apos;s EEPROM?</source>
+        <translation>Beide Parameterblöcke in das EEPROM des Sensors schreiben?</translation>
+    </message>
+    <message>
+        <source>Write the linearisation table into the sensor&apos;s flash?</source>
+        <translation>Die Linearisierungstabelle in den Flash-Speicher des Sensors schreiben?</translation>
+    </message>
+    <message>
+        <source>Discard the edited values and read the parameters from the sensor?</source>
+        <translation>Die geänderten Werte verwerfen und die Parameter aus dem Sensor lesen?</translation>
+    </message>
+    <message>
+        <source>Discard the edited values and read the parameters from the file?</source>
+        <translation>Die geänderten Werte verwerfen und die Parameter aus der Datei lesen?</translation>
+    </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>Nicht mehr fragen</translation>
+    </message>
+    <message>
         <source>Load</source>
         <translation>Laden</translation>
     </message>

@@ -3,6 +3,7 @@
 #include "ui/widget_values.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,6 +38,20 @@ class DialogResponder : public PopupResponder {
     bool confirm(const std::string& title, const std::string& question) override {
         return QMessageBox::question(QApplication::activeWindow(), Q(title), Q(question),
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
+    // No is the default button: Return alone never starts a write that
+    // cannot be undone.
+    bool confirmOnce(const std::string& title, const std::string& question,
+                     bool* dontAskAgain) override {
+        QMessageBox box(QMessageBox::Question, Q(title), Q(question),
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        auto* dontAsk = new QCheckBox(QCoreApplication::translate("Popups", "Don't ask again"), &box);
+        box.setCheckBox(dontAsk);
+        const bool yes = box.exec() == QMessageBox::Yes;
+        *dontAskAgain = dontAsk->isChecked();
+        return yes;
     }
     int fileSelect(const FileSelectRequest& r, std::string* path) override {
         QFileDialog dlg(QApplication::activeWindow(), Q(r.title), Q(r.folder), Q(r.filter));
@@ -82,6 +97,14 @@ void Popups::message(const std::string& title, const std::string& text) {
 
 bool Popups::confirm(const std::string& title, const std::string& question) {
     return responder().confirm(Translated(title), Translated(question));
+}
+
+bool Popups::confirmOnce(const std::string& title, const std::string& question,
+                         bool* dontAskAgain) {
+    bool ticked = false;
+    const bool yes = responder().confirmOnce(Translated(title), Translated(question), &ticked);
+    if (dontAskAgain) *dontAskAgain = ticked;
+    return yes;
 }
 
 int Popups::fileSelect(const FileSelectRequest& request, std::string* path) {

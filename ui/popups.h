@@ -22,6 +22,14 @@ class PopupResponder {
     virtual ~PopupResponder() = default;
     virtual void message(const std::string& title, const std::string& text) = 0;
     virtual bool confirm(const std::string& title, const std::string& question) = 0;
+    // A Yes/No question with a "Don't ask again" check box; *dontAskAgain
+    // tells whether it was ticked. Without a box of its own a responder asks
+    // confirm() and leaves the box unticked.
+    virtual bool confirmOnce(const std::string& title, const std::string& question,
+                             bool* dontAskAgain) {
+        *dontAskAgain = false;
+        return confirm(title, question);
+    }
     // Result: FILE_EXISTING, FILE_NEW, FILE_CANCELLED or negative on error.
     virtual int fileSelect(const FileSelectRequest& request, std::string* path) = 0;
 };
@@ -37,6 +45,7 @@ class Popups {
     void setResponder(PopupResponder* responder) { responder_ = responder; }
     void message(const std::string& title, const std::string& text);
     bool confirm(const std::string& title, const std::string& question);
+    bool confirmOnce(const std::string& title, const std::string& question, bool* dontAskAgain);
     int fileSelect(const FileSelectRequest& request, std::string* path);
 
   private:

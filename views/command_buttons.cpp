@@ -2,6 +2,7 @@
 
 #include "core/linearisation_file.h"
 #include "core/parameter_file.h"
+#include "core/service_settings.h"
 #include "protocol/acquisition.h"
 #include "protocol/identification.h"
 #include "protocol/table_write.h"
@@ -23,6 +24,18 @@ using namespace ui;
 
 const char* const kParameterFileWriteFailedText =
     QT_TRANSLATE_NOOP("Status", "Error writing parameter-file!");
+
+const char* const kWriteQuestionTitle = QT_TRANSLATE_NOOP("Popups", "ATTENTION!");
+const char* const kEepromWriteQuestion =
+    QT_TRANSLATE_NOOP("Popups", "Write both parameter blocks into the sensor's EEPROM?");
+const char* const kFlashWriteQuestion =
+    QT_TRANSLATE_NOOP("Popups", "Write the linearisation table into the sensor's flash?");
+const char* const kDiscardEditsQuestion = QT_TRANSLATE_NOOP(
+    "Popups", "Discard the edited values and read the parameters from the sensor?");
+const char* const kDiscardEditsFileQuestion = QT_TRANSLATE_NOOP(
+    "Popups", "Discard the edited values and read the parameters from the file?");
+const char* const kAskEepromWriteKey = "ask-eeprom-write";
+const char* const kAskFlashWriteKey = "ask-flash-write";
 
 namespace {
 constexpr const char* kParameterFileName = "K-VOR-PARA.ini";
@@ -96,8 +109,27 @@ bool CommandButtons::chooseParameterFile(const char* title, int button, std::str
     return ChooseFile(paths_, popups_, title, kParameterFileName, "*.ini", button, path);
 }
 
+bool CommandButtons::confirmWrite(bool& ask, const char* key, const char* question) {
+    if (!ask) return true;
+    bool dontAskAgain = false;
+    if (!popups_.confirmOnce(kWriteQuestionTitle, question, &dontAskAgain)) return false;
+    if (dontAskAgain) {
+        ask = false;
+        if (WriteGeneralSetting(paths_.serviceFile, key, "false") != 0)
+            popups_.message(kWriteQuestionTitle,
+                            "The choice could not be kept in " + paths_.serviceFile +
+                                ": the question comes again at the next start.");
+    }
+    return true;
+}
+
 void CommandButtons::getClicked() {
     const int target = s_.memoryTarget;
+    // A GET replaces what the pages show, the values edited there too.
+    if (binding_.hasEdits() &&
+        !popups_.confirm(kWriteQuestionTitle,
+                         target == TARGET_FILE ? kDiscardEditsFileQuestion : kDiscardEditsQuestion))
+        return;
     if (target == TARGET_FILE) {
         std::string path;
         if (!chooseParameterFile(QT_TRANSLATE_NOOP("Popups", "K-VOR-MX-Series-Parameter-File"),
@@ -115,9 +147,12 @@ void CommandButtons::getClicked() {
 }
 
 void CommandButtons::sendClicked() {
+    const int target = s_.memoryTarget;
+    if (target == TARGET_EEPROM &&
+        !confirmWrite(askBeforeEepromWrite, kAskEepromWriteKey, kEepromWriteQuestion))
+        return;
     s_.status(QT_TRANSLATE_NOOP("Status", "Transmit..."));
     binding_.readPages(SendLayout(s_.identity));
-    const int target = s_.memoryTarget;
     if (target == TARGET_FILE) {
         std::string path;
         if (!chooseParameterFile(QT_TRANSLATE_NOOP("Popups", "K-VOR-MX-Series Parameter File"),
@@ -132,12 +167,13 @@ void CommandButtons::sendClicked() {
             s_.status(QT_TRANSLATE_NOOP("Status", "Parameter not saved to file!"));
             return;
         }
-        s_.status(SendParaToFileI(path, s_.params, s_.identity) == 0
-                      ? QT_TRANSLATE_NOOP("Status", "Parameter saved to file!")
-                      : kParameterFileWriteFailedText);
+        const bool saved = SendParaToFileI(path, s_.params, s_.identity) == 0;
+        s_.status(saved ? QT_TRANSLATE_NOOP("Status", "Parameter saved to file!")
+                        : kParameterFileWriteFailedText);
+        if (saved) binding_.markSent();
         return;
     }
-    protocol::SendBothBlocks(s_, target);
+    if (protocol::SendBothBlocks(s_, target)) binding_.markSent();
 }
 
 // A radio button switched on selects its target; switched off, RAM.
@@ -153,22 +189,33 @@ void CommandButtons::resetClicked() { protocol::ResetMaxMin(s_); }
 
 // --- X-FLASH -------------------------------------------------------------------
 
-int CommandButtons::ReadLinDataFromFile() {
+int CommandButtons::readLinearisationFile(uint16_t* values, int* count) {
     std::string path;
     if (!ChooseFile(paths_, popups_,
                     QT_TRANSLATE_NOOP("Popups", "K-VOR-MX-Series-Linearisation-File"),
                     "XF-LINEAR.DAT", "*.dat", BUTTON_LOAD, &path))
         return 1;
-    const int count = protocol::TableValueCount(s_.identity);
+    *count = protocol::TableValueCount(s_.identity);
+    return ReadLinearisationFile(path, *count, values);
+}
+
+int CommandButtons::ReadLinDataFromFile() {
     uint16_t values[kLinearisationWords];
-    const int result = ReadLinearisationFile(path, count, values);
+    int count = 0;
+    const int result = readLinearisationFile(values, &count);
     if (result != 0) return result;
     FillLinearisationTable(values, count, s_.linearisationTable);
     return 0;
 }
 
+// The question comes once the table is read: a file that is not chosen or
+// cannot be read asks nothing, and No leaves the table as it was.
 void CommandButtons::writeTableClicked() {
-    if (ReadLinDataFromFile() != 0) return;
+    uint16_t values[kLinearisationWords];
+    int count = 0;
+    if (readLinearisationFile(values, &count) != 0) return;
+    if (!confirmWrite(askBeforeFlashWrite, kAskFlashWriteKey, kFlashWriteQuestion)) return;
+    FillLinearisationTable(values, count, s_.linearisationTable);
     protocol::WriteLinearisationTable(s_);
 }
 

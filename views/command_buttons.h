@@ -47,8 +47,21 @@ class CommandButtons {
     // The RAM / EEPROM / File radio buttons for a target.
     void showMemoryTarget(int target);
 
+    // Whether SEND into the EEPROM and the X-FLASH write ask first (each
+    // press, before anything goes on the wire). "Don't ask again" with Yes
+    // clears it and keeps that in the service settings file.
+    bool askBeforeEepromWrite = true;
+    bool askBeforeFlashWrite = true;
+
   private:
     bool chooseParameterFile(const char* title, int button, std::string* path);
+    // The question before a write that cannot be undone, unless `ask` is
+    // off; true to go on. A ticked "Don't ask again" with Yes turns `ask`
+    // off and writes `key`=false into the service settings file.
+    bool confirmWrite(bool& ask, const char* key, const char* question);
+    // Asks for the linearisation file and reads its values (see
+    // ReadLinDataFromFile).
+    int readLinearisationFile(uint16_t* values, int* count);
 
     protocol::Session& s_;
     Paths& paths_;
@@ -60,5 +73,17 @@ class CommandButtons {
 
 // Texts of the file target beyond the fixed ones.
 extern const char* const kParameterFileWriteFailedText;
+
+// The questions before a write into the sensor that cannot be undone, and
+// before a GET that would discard edited values.
+extern const char* const kWriteQuestionTitle;
+extern const char* const kEepromWriteQuestion;
+extern const char* const kFlashWriteQuestion;
+extern const char* const kDiscardEditsQuestion;     // GET from the sensor
+extern const char* const kDiscardEditsFileQuestion; // GET from a file
+// What the "Don't ask again" of those questions keeps under [General] in the
+// service settings file (service.conf): "KEY=false".
+extern const char* const kAskEepromWriteKey;
+extern const char* const kAskFlashWriteKey;
 
 } // namespace kvor::views

@@ -1,5 +1,6 @@
 #include "views/panel_binding.h"
 
+#include "ui/edit_mark.h"
 #include "ui/widget_values.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,8 @@
 
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
+#include <utility>
 
 namespace kvor::views {
 
@@ -35,6 +38,10 @@ struct Show {
     void operator()(QComboBox* w) const { setCurrentValue(w, int(value)); }
     void operator()(QSlider* w) const { setValue(w, int(value)); }
     void operator()(QAbstractButton* w) const { setChecked(w, value != 0); }
+};
+
+struct WidgetOf {
+    template <class W> QWidget* operator()(W* w) const { return w; }
 };
 
 } // namespace
@@ -71,6 +78,73 @@ PanelBinding::PanelBinding(protocol::Session& session, BarGraph& bar, Forms& for
     // The average drop-down's items stand for these values, not positions.
     for (int i = 0; i < int(std::size(kAverageValues)); ++i)
         setItemValue(p1.DROPaverage, i, kAverageValues[i]);
+    edits_.resize(bindings_.size());
+    forgetEdits();
+}
+
+void PanelBinding::watchEdits() {
+    const std::pair<QWidget*, QAbstractButton*> pages[] = {
+        {&forms_.para1, forms_.main.ui.TOGGBTN_Para1},
+        {&forms_.para2, forms_.main.ui.TOGGBTN_Para2},
+        {&forms_.recorder, forms_.main.ui.TOGGBTN_Recorder},
+        {&forms_.calib, forms_.main.ui.TOGGBTN_Calib}};
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        EditState& e = edits_[i];
+        if (e.watched) continue;
+        QWidget* control = std::visit(WidgetOf{}, bindings_[i].field);
+        if (forms_.dialog.isAncestorOf(control)) continue;
+        e.watched = true;
+        for (auto [page, button] : pages)
+            if (page->isAncestorOf(control)) e.page = button;
+        // The changes a user makes: the quiet setters of the program make none.
+        const auto changed = [this, i] { userChanged(i); };
+        std::visit(
+            [&](auto* w) {
+                using W = std::remove_pointer_t<decltype(w)>;
+                if constexpr (std::is_same_v<W, QComboBox>)
+                    QObject::connect(w, &QComboBox::activated, changed);
+                else if constexpr (std::is_same_v<W, QAbstractButton>)
+                    QObject::connect(w, &QAbstractButton::toggled, changed);
+                else
+                    QObject::connect(w, &W::valueChanged, changed);
+            },
+            bindings_[i].field);
+    }
+}
+
+bool PanelBinding::hasEdits() const {
+    for (const EditState& e : edits_)
+        if (e.edited) return true;
+    return false;
+}
+
+void PanelBinding::markSent() { forgetEdits(); }
+
+void PanelBinding::forgetEdits() {
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        edits_[i].unedited = std::visit(ValueOf{}, bindings_[i].field);
+        edits_[i].edited = false;
+    }
+    showEditMarks();
+}
+
+void PanelBinding::userChanged(std::size_t i) {
+    edits_[i].edited = std::visit(ValueOf{}, bindings_[i].field) != edits_[i].unedited;
+    showEditMarks();
+}
+
+void PanelBinding::showEditMarks() {
+    QAbstractButton* const pages[] = {forms_.main.ui.TOGGBTN_Para1, forms_.main.ui.TOGGBTN_Para2,
+                                      forms_.main.ui.TOGGBTN_Recorder,
+                                      forms_.main.ui.TOGGBTN_Calib};
+    for (QAbstractButton* page : pages) {
+        bool edited = false;
+        for (const EditState& e : edits_) edited = edited || (e.page == page && e.edited);
+        setPageMark(page, edited);
+    }
+    for (std::size_t i = 0; i < bindings_.size(); ++i)
+        if (edits_[i].watched)
+            setEditMark(std::visit(WidgetOf{}, bindings_[i].field), edits_[i].edited);
 }
 
 void PanelBinding::showAnalogIndicators(bool visible) {
@@ -114,6 +188,8 @@ void PanelBinding::blocksToPages(Layout layout) {
         }
         std::visit(Show{value}, b.field);
     }
+    // The pages show the blocks: nothing edited.
+    forgetEdits();
 }
 
 // What every page fill refreshes on the main panel from PARA0/PARA1 of one

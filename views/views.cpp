@@ -61,6 +61,8 @@ Views::Views(const ViewContext& c)
            }),
       popups_(c.popups) {
     session.setScreen(this);
+    // After every view that corrects an input as it changes.
+    binding.watchEdits();
     SetToolTips(forms, help, actions);
     SetTabOrder(forms);
     drawTimer_.setSingleShot(true);

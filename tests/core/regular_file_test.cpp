@@ -9,6 +9,7 @@
 #include "core/parameter_file.h"
 #include "core/recorder_file.h"
 #include "core/regular_file.h"
+#include "core/service_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,8 @@ const Operation kOperations[] = {
          return SendParaToFileI(p, ParameterStore{}, identity) < 0;
      }},
     {"parameter file exists", [](const std::string& p) { return !ParameterFileExists(p); }},
+    {"service setting write",
+     [](const std::string& p) { return WriteGeneralSetting(p, "ask-flash-write", "false") < 0; }},
 };
 
 TEST_F(RegularFiles, AnythingElseIsRefusedAtOnceAndLeftAsItIs) {

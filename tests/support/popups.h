@@ -16,7 +16,12 @@ class ScriptedPopups : public kvor::ui::PopupResponder {
     };
     std::vector<Shown> messages, questions;
     std::vector<kvor::ui::FileSelectRequest> fileRequests;
-    std::deque<bool> answers;                      // confirmations, in order (default: yes)
+    std::deque<bool> answers; // confirmations, in order (default: yes)
+    // The "Don't ask again" box of the questions that have one, in order
+    // (default: unticked). Such questions are in `questions` and take their
+    // answer from `answers` as well.
+    std::deque<bool> dontAskAgain;
+    std::vector<Shown> onceQuestions;              // the questions that had the box
     std::deque<std::pair<int, std::string>> files; // file dialog results (default: cancel)
 
     void message(const std::string& title, const std::string& text) override {
@@ -28,6 +33,15 @@ class ScriptedPopups : public kvor::ui::PopupResponder {
         const bool a = answers.front();
         answers.pop_front();
         return a;
+    }
+    bool confirmOnce(const std::string& title, const std::string& question, bool* tick) override {
+        onceQuestions.push_back({title, question});
+        *tick = false;
+        if (!dontAskAgain.empty()) {
+            *tick = dontAskAgain.front();
+            dontAskAgain.pop_front();
+        }
+        return ScriptedPopups::confirm(title, question);
     }
     int fileSelect(const kvor::ui::FileSelectRequest& r, std::string* path) override {
         fileRequests.push_back(r);
