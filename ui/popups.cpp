@@ -47,7 +47,8 @@ class DialogResponder : public PopupResponder {
                         QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
-        auto* dontAsk = new QCheckBox(QCoreApplication::translate("Popups", "Don't ask again"), &box);
+        auto* dontAsk =
+            new QCheckBox(QCoreApplication::translate("Popups", "Don't ask again"), &box);
         box.setCheckBox(dontAsk);
         const bool yes = box.exec() == QMessageBox::Yes;
         *dontAskAgain = dontAsk->isChecked();

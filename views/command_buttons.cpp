@@ -32,8 +32,8 @@ const char* const kFlashWriteQuestion =
     QT_TRANSLATE_NOOP("Popups", "Write the linearisation table into the sensor's flash?");
 const char* const kDiscardEditsQuestion = QT_TRANSLATE_NOOP(
     "Popups", "Discard the edited values and read the parameters from the sensor?");
-const char* const kDiscardEditsFileQuestion = QT_TRANSLATE_NOOP(
-    "Popups", "Discard the edited values and read the parameters from the file?");
+const char* const kDiscardEditsFileQuestion =
+    QT_TRANSLATE_NOOP("Popups", "Discard the edited values and read the parameters from the file?");
 const char* const kAskEepromWriteKey = "ask-eeprom-write";
 const char* const kAskFlashWriteKey = "ask-flash-write";
 
