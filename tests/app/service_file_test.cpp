@@ -2,6 +2,7 @@
 // the calibration controls, is read from service.conf in the user's
 // configuration folder; a named pipe or a folder there is never waited on
 // (the program would not start) and counts as no setting.
+#include "support/config_home.h"
 #include "support/fifo.h"
 #include "support/program_fixture.h"
 
@@ -19,19 +20,13 @@ using namespace kvor::ui;
 class ServiceFile : public ProgramTest {
   protected:
     void SetUp() override {
-        hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-        ASSERT_TRUE(config_.isValid());
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        ASSERT_TRUE(config_.enter());
         ASSERT_TRUE(QDir().mkpath(config_.filePath("K-VOR-MX-Reruz")));
         ProgramTest::SetUp();
     }
     void TearDown() override {
         ProgramTest::TearDown();
-        if (hadConfigHome_)
-            qputenv("XDG_CONFIG_HOME", savedConfigHome_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
+        config_.leave();
     }
     std::string serviceFile() const {
         return config_.filePath("K-VOR-MX-Reruz/service.conf").toStdString();
@@ -44,9 +39,7 @@ class ServiceFile : public ProgramTest {
     }
 
   private:
-    QTemporaryDir config_;
-    bool hadConfigHome_ = false;
-    QByteArray savedConfigHome_;
+    ConfigHome config_;
 };
 
 TEST_F(ServiceFile, ARegularFileGivesTheIncrement) {

@@ -5,7 +5,6 @@
 
 #include "sim/pty_server.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -98,14 +97,7 @@ TEST(GermanLocale, TheWindowsStandardErrorStaysEnglish) {
                            dir.filePath("settings.ini")});
     ASSERT_TRUE(p.waitForStarted(10000));
     const std::string awaited = "kvor-mx-reruz: Echo Check - Line Ok!\n";
-    std::string err;
-    QElapsedTimer waited;
-    waited.start();
-    while (err.find(awaited) == std::string::npos && waited.elapsed() < 30000 &&
-           p.state() == QProcess::Running) {
-        p.waitForReadyRead(100);
-        err += p.readAllStandardError().toStdString();
-    }
+    const std::string err = test::AwaitStandardError(p, awaited, 30000);
     ASSERT_EQ(p.state(), QProcess::Running) << err;
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(10000));

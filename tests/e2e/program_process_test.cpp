@@ -1,6 +1,7 @@
 // The program as a process: command line, start without a display, serial
 // set-up, the close path on SIGTERM and SIGINT, and what start-up clears up.
 #include "support/fifo.h"
+#include "support/headless_run.h"
 #include "support/pty_pair.h"
 
 #include <QElapsedTimer>
@@ -180,14 +181,7 @@ TEST(Program, WindowWithQtOptionsAndVerbose) {
     p.start(KVOR_PROGRAM, {"-platform", "offscreen", "-style", "Fusion", "-reverse", "-v",
                            "--simulate", "--settings", settings});
     ASSERT_TRUE(p.waitForStarted(10000));
-    std::string err;
-    QElapsedTimer waited;
-    waited.start();
-    while (err.find("kvor-mx-reruz: ") == std::string::npos && waited.elapsed() < 20000 &&
-           p.state() == QProcess::Running) {
-        p.waitForReadyRead(100);
-        err += p.readAllStandardError().toStdString();
-    }
+    std::string err = kvor::test::AwaitStandardError(p, "kvor-mx-reruz: ", 20000);
     ASSERT_EQ(p.state(), QProcess::Running) << err;
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(10000));

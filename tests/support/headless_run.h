@@ -3,6 +3,7 @@
 // KVOR_PROGRAM names the program (the e2e suite defines it).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -46,6 +47,20 @@ inline HeadlessResult FinishHeadless(QProcess& p) {
     r.out = p.readAllStandardOutput().toStdString();
     r.err = p.readAllStandardError().toStdString();
     return r;
+}
+
+// What the running program wrote to standard error until `awaited` came,
+// it ended, or `ms` milliseconds passed.
+inline std::string AwaitStandardError(QProcess& p, const std::string& awaited, int ms) {
+    std::string err;
+    QElapsedTimer waited;
+    waited.start();
+    while (err.find(awaited) == std::string::npos && waited.elapsed() < ms &&
+           p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        err += p.readAllStandardError().toStdString();
+    }
+    return err;
 }
 
 inline HeadlessResult RunHeadless(const QString& folder, const QStringList& args,

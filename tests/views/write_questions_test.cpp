@@ -4,6 +4,7 @@
 // Values edited on the pages and not yet sent are marked on their control and
 // page button until a SEND, a GET or a file replaces them, and a GET over such
 // edits asks first.
+#include "support/config_home.h"
 #include "support/memory_sensor.h"
 
 #include "core/frames.h"
@@ -49,19 +50,13 @@ class WatchingPopups : public ScriptedPopups {
 class SafeWrites : public MemorySensorTest {
   protected:
     void SetUp() override {
-        hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-        ASSERT_TRUE(config_.isValid());
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        ASSERT_TRUE(config_.enter());
         MemorySensorTest::SetUp();
         Watch();
     }
     void TearDown() override {
         MemorySensorTest::TearDown();
-        if (hadConfigHome_)
-            qputenv("XDG_CONFIG_HOME", savedConfigHome_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
+        config_.leave();
     }
     // A new start of the program on the same files; the sensor identified.
     void StartAgain() {
@@ -139,9 +134,7 @@ class SafeWrites : public MemorySensorTest {
 
   private:
     size_t heard_ = 0;
-    QTemporaryDir config_;
-    bool hadConfigHome_ = false;
-    QByteArray savedConfigHome_;
+    ConfigHome config_;
 };
 
 // --- The questions before SEND and WRITE X-FLASH -------------------------------
