@@ -21,6 +21,10 @@ struct Hint {
 constexpr const char* kNoAnswer =
     QT_TRANSLATE_NOOP("Hints", "The sensor did not answer in time: check its power and cable, "
                                "the COM port and the baud rate (CONNECT).");
+constexpr const char* kRecorderNoAnswer =
+    QT_TRANSLATE_NOOP("Hints", "The sensor stopped answering during the recording.");
+constexpr const char* kRecorderFileFailed = QT_TRANSLATE_NOOP(
+    "Hints", "The recorder file could not be written: check its folder and the free space.");
 
 constexpr Hint kHints[] = {
     {"Writing RS-232 dummy frame ok!",
@@ -34,8 +38,7 @@ constexpr Hint kHints[] = {
     {"Timeout RS232-Line!", kNoAnswer},
     {"Timeout-RS-232 while reading 64 data-words!",
      QT_TRANSLATE_NOOP("Hints", "A block of the video profile came too late: the line is slow or "
-                                "disturbed. Try again, or a "
-                                "higher baud rate.")},
+                                "disturbed. Try again, or a higher baud rate.")},
     {"Timeout: changing RS-232-baudrate...",
      QT_TRANSLATE_NOOP(
          "Hints", "The sensor did not confirm the new baud rate; it still talks at the old one.")},
@@ -49,28 +52,20 @@ constexpr Hint kHints[] = {
          "Hints", "The answer was garbled: another device on the line, or the wrong baud rate?")},
     {"Error reading firmware-info!",
      QT_TRANSLATE_NOOP("Hints", "The line works, but the sensor sent no firmware information. Try "
-                                "CONNECT again, or switch "
-                                "the sensor off and on.")},
+                                "CONNECT again, or switch the sensor off and on.")},
     {"Error reading HARDWARE-info!",
      QT_TRANSLATE_NOOP("Hints", "The line works, but the sensor sent no hardware information. Try "
-                                "CONNECT again, or switch "
-                                "the sensor off and on.")},
+                                "CONNECT again, or switch the sensor off and on.")},
     {"RS-232 error!",
      QT_TRANSLATE_NOOP("Hints", "The port reported an error while sending or receiving.")},
     {"More than 64 data-words !",
      QT_TRANSLATE_NOOP(
          "Hints",
          "The sensor sent a longer video block than expected; that profile is not drawn.")},
-    {"Data-Recorder error - rs232 timeout!",
-     QT_TRANSLATE_NOOP("Hints", "The sensor stopped answering during the recording.")},
-    {"DATA-REC. ERROR - TIMEOUT!",
-     QT_TRANSLATE_NOOP("Hints", "The sensor stopped answering during the recording.")},
-    {"Data-Recorder error - cannot write file!",
-     QT_TRANSLATE_NOOP(
-         "Hints", "The recorder file could not be written: check its folder and the free space.")},
-    {"DATA-REC. ERROR - FILE!",
-     QT_TRANSLATE_NOOP(
-         "Hints", "The recorder file could not be written: check its folder and the free space.")},
+    {"Data-Recorder error - rs232 timeout!", kRecorderNoAnswer},
+    {"DATA-REC. ERROR - TIMEOUT!", kRecorderNoAnswer},
+    {"Data-Recorder error - cannot write file!", kRecorderFileFailed},
+    {"DATA-REC. ERROR - FILE!", kRecorderFileFailed},
     {"WAITING FOR EXT.-TRIGGER ...",
      QT_TRANSLATE_NOOP(
          "Hints",
