@@ -54,7 +54,8 @@ CommandActions::CommandActions(Forms& forms, Help& help, std::function<void()> a
     connect(aboutAction, &QAction::triggered, this, [about] { about(); });
     // A click on the logo opens the About box too.
     about_ = aboutAction;
-    forms.main.ui.LogoPicture->installEventFilter(this);
+    logo_ = forms.main.ui.LogoPicture;
+    logo_->installEventFilter(this);
     forms.main.ui.LogoPicture->setCursor(Qt::PointingHandCursor);
     QAction* quit = add(QCoreApplication::translate("Menu", "Quit"),
                         Keys({QKeySequence(Qt::CTRL | Qt::Key_Q)}));
@@ -103,7 +104,7 @@ QString CommandActions::KeysText(const QAction* action) {
 }
 
 bool CommandActions::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == forms_.main.ui.LogoPicture && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == logo_ && event->type() == QEvent::MouseButtonRelease) {
         about_->trigger();
         return true;
     }

@@ -50,6 +50,9 @@ class CommandActions : public QObject {
     QMenu* menu_;
     QToolButton* menuButton_;
     QAction* about_ = nullptr;
+    // Compared only: the filter also sees the window's last events while
+    // the forms are being destroyed.
+    QObject* logo_ = nullptr;
 };
 
 } // namespace kvor::views

@@ -3,6 +3,7 @@
 // on a small screen the graphs give up room first, then the content scrolls;
 // the panels keep their light colours under a dark desktop theme; and the
 // dialog's fields take their length at most.
+#include "support/dark_palette.h"
 #include "support/widgets.h"
 
 #include "views/forms.h"
@@ -112,11 +113,7 @@ TEST_F(Forms, OnASmallScreenTheContentScrolls) {
 
 TEST(PanelColours, StayLightUnderADarkDesktopTheme) {
     const QPalette desktop = QApplication::palette();
-    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a));
-    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    const QPalette dark = DarkDesktopPalette();
     // A theme dark from the start, and one switched to while the window is open.
     for (const bool darkAtStart : {true, false}) {
         SCOPED_TRACE(darkAtStart);

@@ -3,6 +3,7 @@
 // the input while it is open, the window takes none while the connect
 // sequence runs, every command has its key, every control its tooltip, and
 // Tab follows the screen.
+#include "support/dark_palette.h"
 #include "support/memory_sensor.h"
 
 #include "core/frames.h"
@@ -309,6 +310,44 @@ TEST_F(Window, ASliderTipShowsItsValue) {
     Enter("SLIDEpower", 321);
     EXPECT_NE(Find("SLIDEpower")->toolTip().toStdString().find("Power: 321"), std::string::npos)
         << Find("SLIDEpower")->toolTip().toStdString();
+}
+
+// --- A dark desktop theme ----------------------------------------------------
+
+class DarkDesktop : public Window {
+  protected:
+    void SetUp() override {
+        desktop_ = QApplication::palette();
+        QApplication::setPalette(DarkDesktopPalette());
+        Window::SetUp();
+    }
+    void TearDown() override {
+        Window::TearDown();
+        QApplication::setPalette(desktop_);
+    }
+    QPalette desktop_;
+};
+
+// The panels keep their light colours with dark texts; the pop-ups and
+// lists of the desktop's own follow its theme.
+TEST_F(DarkDesktop, PanelsKeepTheirColoursWindowsOfTheDesktopFollowIt) {
+    StartSensor();
+    protocol::ConnectSequence(session());
+    InFront();
+    Press(Qt::Key_1, Qt::ControlModifier);
+    for (const char* name : {"RBTEeprom", "lblDROPevalmode", "BTNGet", "lblNUMValue"}) {
+        const QPalette p = Find(name)->palette();
+        EXPECT_LT(p.color(QPalette::WindowText).lightness(), 80) << name;
+        EXPECT_GT(p.color(QPalette::Window).lightness(), 200) << name;
+    }
+    Click("LogoPicture");
+    QWidget* about = Find("AboutBox");
+    ASSERT_TRUE(about);
+    EXPECT_LT(about->palette().color(QPalette::Window).lightness(), 80) << "the desktop's";
+    // KVOR_SCREENSHOTS=docs: the window under a dark theme as the docs show it.
+    if (const QString docs = qEnvironmentVariable("KVOR_SCREENSHOTS"); !docs.isEmpty())
+        Find("MainPanel")->grab().save(docs + "/window-dark-desktop.png");
+    about->close();
 }
 
 } // namespace
