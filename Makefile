@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start on a fresh Debian 12 machine:
 #   make run    - installs what is missing, builds, starts the program on the simulated sensor
 #   make test   - installs what is missing, builds, runs the whole test suite

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps its files: the program's folder, the settings file
 // and the default recorder file.
 #pragma once

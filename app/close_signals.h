@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGINT and SIGTERM end the program the way closing the main window does:
 // settings written, running loops stopped, port closed, exit code 0.
 #pragma once

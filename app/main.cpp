@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvor-mx-reruz: service and monitoring tool for K-VOR-MX CCD line sensors.
 #include "app/close_signals.h"
 #include "app/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program object: it creates and owns the event loop, the serial link,
 // the session with the sensor, what the window needs from start to end
 // (paths, port bindings, the line monitor's ring, the pop-ups) and, once the

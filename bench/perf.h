@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvor-perf: how close the program comes to the line's own limit. This header
 // is what its files share: the figures of the protocol path, the child
 // process that runs the whole program with its window, and small helpers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvor-perf [--minutes M]
 //
 // Does the program run at the line's limit? Against the simulated sensor on a

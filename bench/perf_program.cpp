@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvor-perf, the whole program: app::Program with its panels and live graphs
 // on the real Qt event loop, in a child process of its own so that its CPU
 // time, resident memory and start time are its own. The simulated sensors run

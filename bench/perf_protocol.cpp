@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvor-perf, the protocol path: the program's own exchanges, headless, against
 // a minimal reference client, both on the simulated sensor behind a
 // pseudo-terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmarks that drive the whole program (kvor-soak, kvor-perf)
 // share: a Screen that passes everything the command sequences report on to
 // the program's views, so that a subclass can count what it needs, and a

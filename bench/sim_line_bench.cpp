@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How closely the simulated sensor keeps the pace of a real line: measurement
 // request/reply cycles over the pseudo-terminal with line emulation on, against
 // the time the 72 bytes of a cycle take on the wire. Target: 100% to 105%.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvor-soak: the whole program against the simulated sensor for a long time,
 // with faults switched on and off, in a child process that its parent watches
 // for crashes, hangs and memory growth. This header is what the two sides

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak child: the real program objects on the real Qt event loop, talking
 // to the simulated sensor through a pseudo-terminal at 115200 baud with line
 // emulation. It cycles through RUN, VIDEO and recordings in RS-232-Mode 0 and

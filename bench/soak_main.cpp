@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvor-soak [--minutes M] [--seed S] [--verbose]
 //
 // Runs the program against the simulated sensor for M minutes (default 30):

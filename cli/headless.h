@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless commands: one operation on the sensor without a window, for
 // scripts and production benches. Results on standard output, one line of
 // text per message on standard error, an exit status a script can rely on.

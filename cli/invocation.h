@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of the headless commands:
 //   kvor-mx-reruz COMMAND [OPERAND] [OPTIONS]
 //   kvor-mx-reruz help [COMMAND]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own command-line options (-style Fusion, -platform offscreen,
 // -reverse, ...), which the application object takes from the command line
 // itself. The program's parsers step over them, so that they are never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signals as events of the one thread, for the headless commands and the
 // window alike. The handler itself only writes the signal's number into a
 // socket pair (all that is safe in a signal handler); a notifier on the event

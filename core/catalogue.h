@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model catalogue: what the program knows about each sensor model, by
 // hardware family and model code. Texts are UTF-8 here ("µ"); the sensor
 // information box shows them as they stand (double blanks included).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 <-> Unicode.
 //
 // The settings, parameter and recorder files are single-byte Windows-1252

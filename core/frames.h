@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 36-byte frames of big-endian 16-bit words and the command codes.
 //
 // Command frame (PC to sensor): word 0 sync 85, word 1 command, word 2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader/writer of the settings file and the parameter files.
 //
 // An IniFile is a whole file in memory: sections in order, each holding items

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linearisation files: a text file with one unsigned 16-bit decimal value per
 // line, the table that goes into the sensor's X-FLASH.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live data from the sensor: the values of the last measurement or recorder
 // frame, the video profile along the line, the acquisition state that ends
 // the measurement, video and recorder loops, where GET and SEND go, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameter files: one pair of parameter blocks in the INI form of the
 // settings file ("PARA0"/"PARA1", or "PARA0-CL"/"PARA1-CL" for CL sensors).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sensor's two parameter blocks, PARA0 and PARA1, in the standard and in
 // the CL word layout; their keys, defaults and limits as data; the packing
 // into and out of frame payloads; and the band lines derived from them.

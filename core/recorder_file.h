@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder file: a byte-oriented text file (Windows-1252, "µ" is the byte
 // 0xB5) of seven header lines and one line per sample, every line ending in
 // CR LF.

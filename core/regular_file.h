@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files the program reads and writes (settings, parameter, table and
 // recorder files) are regular files, and these functions refuse anything
 // else at once, as a file that cannot be opened.

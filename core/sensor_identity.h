@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the connected sensor told us about itself, and what the model
 // catalogue derived from it. Filled by the identification; read by most of
 // the program. The member initialisers are the start values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service technician's own settings file (service.conf, in the user's
 // configuration folder) is a file in the form Qt's settings read: "[General]"
 // and "key=value" lines. The technician edits it by hand, so when the program

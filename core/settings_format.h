@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's content: the connection settings, the address history,
 // the main panel's placement, the kind of sensor last seen and a copy of its
 // parameter blocks, in the INI form of ini.h:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks a text the window shows in the user's language. The layers below the
 // window are plain C++ and hand their texts up in English, as the files, the
 // trace and the headless commands use them; the window translates them where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any arguments (the input cut at NUL bytes) as the program's command line:
 // the window's options, or a headless command when the first argument after
 // Qt's own options names one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 <-> UTF-8 on any bytes, against a reference decoder written
 // here from the rules of UTF-8 (shortest forms, no surrogates, nothing above
 // U+10FFFF; one '?' per maximal part of a malformed sequence).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Identification and live data under any replies: the connect sequence
 // (dummy frame, echo check, firmware text, hardware information, both
 // parameter blocks), then firmware, hardware and video block reads, RUN and

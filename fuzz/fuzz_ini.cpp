@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a settings or parameter file: parsing never fails, and what
 // was read reads back the same after it is written.
 #include "core/ini.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz input read front to back as a little script: bytes, words and
 // byte runs, in the order the target asks for them. Past the end every read
 // gives zeros (an empty run), so any input is a complete script and a seed

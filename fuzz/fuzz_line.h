@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A session on the in-memory line whose far end answers every frame the PC
 // writes with a reply read from the fuzz input, on a virtual clock: the
 // receive side sees whatever bytes the input holds, cut into the pieces and

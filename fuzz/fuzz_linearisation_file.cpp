@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a linearisation file, read for a value count the first two
 // bytes choose (0 to 2099, around the table's 2048).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a parameter file, read into the blocks of a sensor chosen by
 // the first byte (evaluation family, standard or CL model).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive side under any byte stream: a session on the in-memory line
 // runs the exchanges the input names (any request, echo, GET, SEND,
 // measurement, firmware, hardware, video block, teach, reset, idle time with

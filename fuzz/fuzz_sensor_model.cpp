@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes on the line: the simulated sensor never crashes and every reply
 // it gives is whole.
 #include "sim/sensor_model.h"

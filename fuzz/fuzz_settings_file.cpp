@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the settings file, read into its content (core/settings_format.h).
 //
 // Properties:

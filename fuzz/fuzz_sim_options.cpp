@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as the simulated sensor's options: the main program's
 // comma-separated form (--simulate=KEY=VAL,...), and the input cut at NUL
 // bytes as kvor-sim's list of settings.

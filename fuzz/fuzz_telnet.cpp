@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Telnet side of the RFC 2217 link under any bytes from a server, cut
 // into any pieces: the data and the answers are the same whatever the cuts,
 // the answers are whole three-byte negotiations, and data escaped by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file of this process for readers that take a path: the fuzz input is
 // written to it before each read. It lives in the temporary folder (TMPDIR:
 // make fuzz points it into build/) and is removed when the process ends.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpora fuzz/corpus/<target>/: frames, replies, INI files,
 tables and command lines as the tests and the simulated sensor use them.
 Run it again after changing a target's input format: python3 fuzz/make_seeds.py

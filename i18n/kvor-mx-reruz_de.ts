@@ -44,8 +44,8 @@
         <translation>Lizenz:</translation>
     </message>
     <message>
-        <source>MIT licence</source>
-        <translation>MIT-Lizenz</translation>
+        <source>GNU GPL version 3 or later (GPL-3.0-or-later)</source>
+        <translation>GNU GPL Version 3 oder später (GPL-3.0-or-later)</translation>
     </message>
     <message>
         <source>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one thread's event loop and clock, as every wait of the program sees
 // them. Everything runs on one thread: a wait for the sensor processes events
 // (the port's receive notification, the user's clicks) until its reply is

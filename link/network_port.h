@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network link: the sensor's line served by a serial device server
 // (RS-232 to Ethernet), as a raw TCP socket (tcp://HOST:PORT) or by Telnet
 // with COM port control (rfc2217://HOST:PORT, RFC 2217). Qt Network's

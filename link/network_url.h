@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial device server's port as a device name: tcp://HOST:PORT serves the
 // sensor's line as a raw TCP socket, rfc2217://HOST:PORT by Telnet with COM
 // port control (RFC 2217). Wherever a device can be named (--port N=DEVICE,

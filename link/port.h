@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port underneath the serial link: a small interface with several
 // implementations. Qt SerialPort serves real devices and pseudo-terminals
 // (qt_serial_port.h), network ports serve serial device servers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a device cannot be opened, in words a technician can act on: it is not
 // there, it is no serial port, or this user may not use it (and which group
 // to join).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial ports that are present, as a technician recognises them: the
 // device, its description, maker and serial number, and the stable
 // /dev/serial/by-id name that finds a USB adapter again after a replug.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event loop of the Qt application and the real monotonic clock.
 #pragma once
 

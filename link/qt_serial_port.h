@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt SerialPort implementation of the port: real devices and
 // pseudo-terminals, opened by path.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial link: one RS-232 port to one sensor, its receive notification
 // and the timing constants that every exchange uses. COM port numbers are the
 // user's vocabulary (1 to 255); number N opens the device mapped to it, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Telnet side of an RFC 2217 link (COM port control over Telnet, RFC 854
 // and RFC 2217), written for this program: no maintained library for it
 // fits a Qt event loop. Bytes only, no sockets: the network port feeds it

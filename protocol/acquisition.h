@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live measurement and video: RUN requests one measurement frame after the
 // other and has each drawn; VIDEO fetches the video profile in four blocks
 // after each measurement; STOP and the reply time-out end both.

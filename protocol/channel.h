@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel to the sensor: the payload record, the transmit and receive
 // buffers and the reply state, and the one exchange pattern that every
 // command follows: fill or keep the payload record, build the frame, flush

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the serial port, and the sensor's own baud-rate change.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line check and sensor identification: dummy frame, echo check, firmware
 // text, hardware information, model catalogue, and the first read of both
 // parameter blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data recorder's series: samples asked for one by one (RS-232-Mode 0)
 // or sent by the sensor on its external trigger (mode 1), appended to the
 // recorder file until the number of samples is reached, the user stops or

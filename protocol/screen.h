@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command sequences tell the screen. The protocol never touches a
 // widget: it reports what happened here, and the screen side (views/)
 // decides how that looks. Every call has a do-nothing default, so a screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session with one sensor: the serial link and the event loop it runs on,
 // the channel, and the state every command sequence shares (parameter
 // blocks, sensor identity, live values, video profile, linearisation table,

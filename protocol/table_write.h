@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linearisation table transfer: the table goes into the sensor's X-FLASH
 // (pages 2 to 9, or 2 to 5 for model code 400) in frames of eight words,
 // with the progress as a growing bar on the bar graph.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Teach and max/min reset: two one-shot commands that the operator gives the
 // sensor. TEACH makes the sensor take its current measured position as the
 // new set-point and reads both blocks back; RESET restarts the maximum and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace of the line: one text line per frame or raw block in and out,
 //   SECONDS DIR HEX  # WHAT
 // e.g. "0.012345 TX 00 55 00 08 00 00 ...  # measurement request". DIR is TX

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameter transfer: both blocks between the PC and the sensor's RAM or
 // EEPROM. (The File target's reading and writing is the screen side's: it
 // chooses the file.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvor-sim: a simulated K-VOR-MX sensor on a pseudo-terminal. Prints the path
 // of the port to open as its first line and serves until SIGINT or SIGTERM.
 #include "sim/pty_server.h"

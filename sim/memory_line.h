@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial line in memory, with the simulated sensor (or a scripted stand-in)
 // at its far end, on the virtual clock of a VirtualEventLoop. It behaves like
 // the pseudo-terminal server seen through a serial port: replies come after

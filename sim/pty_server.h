@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serves a SensorModel on a pseudo-terminal. The program under test opens the
 // slave side by its path like any serial port; the server answers on the master
 // side from a thread of its own, optionally at the pace of the real line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sensor's factory parameter blocks and the word positions the sensor itself
 // reads from them. Two generations use two layouts: the CL layout (model codes
 // above 20000) and the standard layout.

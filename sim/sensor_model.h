@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated K-VOR-MX sensor: bytes in, bytes out. It assembles 36-byte
 // command frames from whatever arrives, answers them the way the sensor does,
 // and sends recorder frames by itself when its RS-232-Mode asks for that.

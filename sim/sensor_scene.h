@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the simulated CCD line sees: one bright target (two reflection peaks for
 // peak-evaluating models) drifting slowly to and fro inside the evaluation range,
 // with a little noise. Gives the found edges and the matching video profile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Configuration of the simulated sensor: who it claims to be, how it misbehaves
 // and how the line underneath it behaves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings of the simulated sensor as KEY=VALUE texts. kvor-sim takes them as
 // long options (--model 10080, --fault silent-after=10), the main program as one
 // comma-separated string (--simulate=model=10080,fault=silent-after:10).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An event loop on a virtual clock, for tests: a wait of 1.5 s for a reply
 // passes in microseconds, and everything happens in the same order on every
 // run. Work arrives as scheduled tasks (a test's "press STOP at 0.6 s", the

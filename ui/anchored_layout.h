@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lets a panel that its form draws at a fixed size grow with its window.
 //
 // Each widget of the form that carries the dynamic property kvorAnchor takes

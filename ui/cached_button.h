@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A button that sits on top of a live graph is repainted with every replot of
 // the graph beneath it. Drawn by the style sheet, that costs about as much as
 // the graph itself; copying its last picture costs almost nothing. The form

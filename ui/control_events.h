@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user does to a control, told apart as the program needs it.
 //
 // Qt reports a button's click the same whatever made it; the program tells

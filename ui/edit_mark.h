@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mark of a value the user edited and has not sent yet: on the control
 // an orange frame drawn over its edge, on its page button an orange dot as
 // the button's icon. Both leave the widget's own look (style sheet, palette,

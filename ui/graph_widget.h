@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graph control: QCustomPlot with the operations a panel graph offers —
 // XY plots, filled rectangles, numbered cursors, manual axis ranges — and a
 // strip-chart mode (several interleaved traces, a fixed number of points per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A round indicator lamp: lit (its colour) or dark.
 #pragma once
 

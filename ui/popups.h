@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal pop-ups and the file dialog, through a responder that tests replace
 // so that nothing ever blocks on a dialog. The program owns one Popups;
 // every view that asks the user something gets it by reference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps a window within the screen it is on: its minimum size never exceeds
 // the screen's available area (less the window's frame), and a window that
 // opens larger than that area opens at that area's size. What does not fit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program puts into its controls and reads back, typed by widget.
 //
 // A value the program sets is never taken for the user's: every setter

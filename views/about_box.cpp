@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/about_box.h"
 
 #include "core/regular_file.h"
@@ -77,7 +78,7 @@ QDialog* ShowAbout(QWidget* parent, const Paths& paths) {
         "QCustomPlot version");
 #endif
     row(QT_TRANSLATE_NOOP("AboutBox", "Licence:"),
-        QCoreApplication::translate("AboutBox", "MIT licence"), "AboutLicence", "Licence");
+        QCoreApplication::translate("AboutBox", "GNU GPL version 3 or later (GPL-3.0-or-later)"), "AboutLicence", "Licence");
     QString settings = FileText(paths.settingsFile);
     if (!paths.settingsReadFile.empty() && paths.settingsReadFile != paths.settingsFile)
         settings += QCoreApplication::translate("AboutBox", "\nread from %1 until it is written")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: which program this is (version, build, the Qt it was built
 // with and runs on, the plotting library), its licence, and where it keeps
 // its files.

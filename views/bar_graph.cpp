@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/bar_graph.h"
 
 #include "ui/graph_widget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar graph of the main panel, a picture of the line: the set-point and
 // evaluation-range cursors, the tolerance band, the part between the found
 // edges, and the progress bar of a linearisation-table write. Everything

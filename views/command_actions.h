@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command of the window as a QAction with its shortcut: RUN, STOP,
 // VIDEO, GET, SEND, TEACH, RESET, CONNECT, SAVE GRAPH, LINE MONITOR, the four
 // pages, help on the focused control, About (also a click on the logo) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons that talk to the sensor: RUN, STOP and VIDEO, GET and SEND with
 // the memory-target radio buttons, TEACH, the max/min RESET, and the X-FLASH
 // write and read buttons of the Calib page.

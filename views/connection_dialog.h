@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection dialog: link kind, COM port, baud rate, address history and
 // TCP port, with try-to-connect, accept, discard and the sensor's baud-rate
 // change. The TCP kind reaches the sensor through a serial device server:

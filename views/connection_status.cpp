@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/connection_status.h"
 
 #include "link/serial_link.h"

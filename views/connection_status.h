@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window says about the link besides the status line: the title
 // names the sensor, the device and the rate (or says there is none), and the
 // hint line beside the status line says in plain words what a terse status

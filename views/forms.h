@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's six forms, made from their Designer files (ui/forms), with
 // their widgets as typed members (forms.main.ui.BTNRun): the main window
 // and, as its children, the four pages, which lie on top of each other below

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save graph: the graph in the shared place of the main panel (the roll,
 // video or data graph, whichever is shown) as a picture (PNG, SVG, PDF) or as
 // its numbers (CSV), to a file chosen in the file dialog. The SAVE GRAPH

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Right-click help: a short text for each control, shown in one of three
 // help boxes beside the control. A right click on the control opens or closes
 // its box; a click on the box closes it.

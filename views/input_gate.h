@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who may take the user's input in the main window. While the connect
 // sequence runs the window takes none (a busy cursor shows it), so the
 // sequence's order and pauses stay its own. While the connection dialog is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's language: English, the language of the program's texts, or
 // German from the translation built into the program. Only the window is
 // translated; files, the line, the settings and standard error stay English.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line monitor: a window of its own that lists every frame and raw block
 // in and out as the trace shows them (time, direction, bytes in hex, what
 // they are), live; it pauses, clears, shows one command at a time and saves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main panel's read-outs of a measurement and the bar picture of the
 // line: values, tolerance colours, analogue value, output lamps, for edge and
 // peak sensors (standard layout) and for CL sensors.

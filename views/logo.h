@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logo strip at the top of the main panel, the labels on it, and the
 // panel preparation that runs after every connection attempt.
 #pragma once

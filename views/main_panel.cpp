@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/main_panel.h"
 
 #include "ui/control_events.h"

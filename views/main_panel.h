@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main panel's own behaviour: the four page buttons that act as one
 // radio group, and its close and resize events.
 #pragma once

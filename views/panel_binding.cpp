@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/panel_binding.h"
 
 #include "ui/edit_mark.h"

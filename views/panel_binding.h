@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves the parameter blocks between the ParameterStore and the controls of
 // the pages, the main panel and the connection dialog, and refreshes what the
 // main panel derives from them.

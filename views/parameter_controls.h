@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter controls' slots: immediate feedback while the user edits
 // the pages and the evaluation range — corrections of inputs that would put a
 // limit outside the pixel range, the dependent read-outs, band lines, cursors,

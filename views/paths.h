@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps its files, and the file dialog that starts in the
 // program's folder.
 #pragma once

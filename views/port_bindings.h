@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binding of COM numbers to serial devices (by their stable by-id names
 // where they have one), kept per user in ports.conf: a replugged USB adapter
 // is found again at the next start. The bindings go into the link as they

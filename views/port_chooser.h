@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection dialog's device list: the serial ports that are present,
 // the binding of the dialog's COM number to one of them (PortBindings), and
 // what to do when a port does not open.

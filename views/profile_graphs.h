@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video graph (the intensity profile along the line with the video
 // threshold) and the data graph (the profile with the trigger-threshold,
 // tolerance and teach lines). They share their place on the main panel with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reconnection after an unplug: when the open port's device vanishes, the
 // program watches for the same device (its by-id name, or the same path) to
 // come back, then opens it again at the same rate and runs the connect

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/recorder_page.h"
 
 #include "core/recorder_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Recorder page: the file, the RS-232 mode, increment and number of
 // samples, start and stop of a series, and what a running series shows (status
 // box, counter, duration).

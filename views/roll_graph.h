@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The roll graph: the last 100 measurements rolling across a strip chart of
 // six traces (upper and lower tolerance limit, set-point, measured value and
 // two analogue-output traces), with the automatic y range of the ZOOM toggle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: connection settings, address history, the last window
 // placement, the kind of sensor last seen and a copy of its parameter blocks.
 // Its content and form are core/settings_format.h; here it meets the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tooltips on every control of the window: its name, the keys of its
 // command, and the gist of its help text, or one line of what it does. The
 // sliders' tips show their value. And the Tab order of the main window,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen side of the program: the window's forms and every view that
 // works on them, made together on one session, and the protocol's Screen,
 // which turns what the command sequences report into what the panels show.

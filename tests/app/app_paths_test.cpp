@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the settings and the recorder file go, and where the settings are
 // read from, for a program folder that is writable or not (an installed copy).
 #include "app/app_paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command lines as parsed, for the window and for the headless commands:
 // Qt's own options are stepped over (the application object applies them),
 // -v is verbose and -V the version, and help names a command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --port N=DEVICE with a serial device server's port: taken when it names
 // one, refused with the reason when not. A headless baud-rate change over a
 // raw server, which keeps its own rate, only when forced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own start (Program::Start): when the port of the settings
 // opens, the connect sequence goes first and the panels are made in its first
 // pause. What the technician finds and what the sensor hears must be those of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service technician's own setting, the recorder increment that reveals
 // the calibration controls, is read from service.conf in the user's
 // configuration folder; a named pipe or a folder there is never waited on

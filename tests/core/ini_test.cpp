@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader/writer of the settings and parameter files, and the
 // Windows-1252 converter that sits between those files and the user interface.
 #include "core/cp1252.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers in the files under a German locale, where the C library writes one
 // half as "0,5" (the toolkit applies the user's locale to the C library at
 // start-up): the recorder file, the settings file and the parameter files

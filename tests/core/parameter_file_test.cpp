@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameter files: which pair of blocks a file holds, what reading one
 // changes, and what an unreadable one leaves alone.
 #include "core/ini.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/frames.h"
 #include "core/parameter_sets.h"
 #include "core/sensor_identity.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file the core reads or writes is a regular file: a named pipe, a
 // folder or anything else is refused at once, never waited on, and left as
 // it is. And the temporary files of settings writes cut short by a killed

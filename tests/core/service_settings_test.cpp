@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A choice the program keeps in the technician's service.conf changes one
 // line of the file: every other line, comment and blank line stays, and the
 // file Qt's settings read afterwards has the key under [General].

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's content without the screen: which sections a
 // Hardware-Type reads, the address history as the file holds it, and a
 // whole content written and read back.

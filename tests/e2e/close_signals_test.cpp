@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM (and SIGINT, the same path) ends the program within a second
 // whatever it is doing: a modal dialog open, RUN, a recording, a table write
 // waiting for a sensor that does not answer. The signal arrives while the

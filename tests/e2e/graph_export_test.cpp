@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SAVE GRAPH while RUN draws the simulated sensor's measurements: the roll
 // graph as it stands goes into the file, and RUN carries on.
 #include "support/sim_sensor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless commands as a script runs them: the real program as a process
 // with no display at all, against the simulated sensor on a pseudo-terminal.
 // Standard output, the files, the trace and the exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program under a German system locale: the headless commands,
 // --help and the window's standard error (-v) stay English, byte for byte
 // what they are under the C locale; --lang takes en or de and nothing else.

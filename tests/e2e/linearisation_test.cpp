@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The linearisation file reader, and the table transfer into the X-FLASH of
 // the simulated sensor and of a scripted far side.
 #include "support/program_fixture.h"

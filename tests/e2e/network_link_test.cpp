@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network link through real serial device servers: ser2net serves the
 // simulated sensor's pseudo-terminal on 127.0.0.1, raw and by Telnet with
 // COM port control (RFC 2217), and pyserial's RFC 2217 server is a second

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a process: command line, start without a display, serial
 // set-up, the close path on SIGTERM and SIGINT, and what start-up clears up.
 #include "support/fifo.h"

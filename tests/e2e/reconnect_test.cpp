@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reconnection after an unplug: the simulated sensor's port vanishes and a
 // sensor comes back under the same name (a link, as /dev/serial/by-id has);
 // the program opens it again and identifies the sensor by itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two complete programs in one process, each with its own window, files and
 // simulated sensor: nothing one of them does reaches the other.
 #include "support/popups.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install into a temporary prefix: the tree a package holds (both
 # programs, the desktop entry, the icons, the metainfo, the logo pictures),
 # each name that one file gives to another installed there, the validators

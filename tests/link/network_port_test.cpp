@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network ports against a serial device server in the test's own
 // process (a QTcpServer): the simulated sensor behind raw TCP and RFC 2217,
 // and servers that go wrong: silent, refusing the COM port option, closing

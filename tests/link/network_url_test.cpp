@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device names of the network link: what opens a serial device server,
 // and what is refused with a reason instead.
 #include "link/network_url.h"

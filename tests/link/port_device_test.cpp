@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port device that is no serial port (a named pipe, a folder): refused as
 // "Cannot open port" at once, by its type alone, and left as it is.
 #include "support/fifo.h"

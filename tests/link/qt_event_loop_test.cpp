@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt event loop as the waits see it: an idle processing returns within a
 // few milliseconds, a pending event ends it at once, pauses process nothing
 // but do the work put aside for them, and a quit asked for before the loop

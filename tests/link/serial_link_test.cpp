@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial link over a pseudo-terminal with Qt SerialPort: the baud table,
 // the error texts, opening and its failures as the status line shows them,
 // the receive notification and a device that vanishes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Telnet side of the RFC 2217 link as bytes: escaping both ways, commands
 // split over reads, the answers to the server's negotiation, the COM port
 // option accepted or refused, the server's subnegotiations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RUN and VIDEO against the simulated sensor on the virtual clock: one
 // request outstanding at a time, the re-arm after a nested exchange, the
 // time-outs, and the video profile in four raw blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange pattern every command follows, on the in-memory line and the
 // virtual clock: what goes out, what counts as the reply, and the 1.5 s
 // reply time-out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the port, the sensor's baud-rate change, and a port that vanishes.
 #include "support/session_fixture.h"
 

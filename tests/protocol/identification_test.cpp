@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connect sequence against the simulated sensor: what goes out in which
 // order, what the screen is told, and how each failure ends it.
 #include "support/session_fixture.h"

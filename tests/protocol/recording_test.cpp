@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording series on the virtual clock: polled samples at their increment,
 // triggered samples as the sensor sends them, the time-out, the file.
 #include "support/session_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The linearisation table's way into the sensor's X-FLASH: erase, then every
 // page in frames of eight words.
 #include "support/session_fixture.h"

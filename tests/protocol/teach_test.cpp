@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TEACH and the max/min reset: what goes out and what comes back.
 #include "support/session_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace's lines, and the ring of the last entries that the line monitor
 // keeps.
 #include "protocol/traffic_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvor-sim as a process: first line is the port, --link names it, SIGTERM ends it.
 #include "frame_helpers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual event loop and the in-memory serial line with the simulated
 // sensor (or a scripted far end) behind it, driven through the port interface
 // the way the serial link drives it.

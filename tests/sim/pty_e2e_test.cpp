@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated sensor as the program meets it: a serial port opened by path
 // with QSerialPort, talked to with the connect sequence, RUN and VIDEO traffic.
 #include "frame_helpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pseudo-terminal server, driven through a plain POSIX client.
 #include "frame_helpers.h"
 #include "sim/pty_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated sensor's protocol model, without any port.
 #include "frame_helpers.h"
 #include "sim/sensor_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings of the simulated sensor from "KEY=VAL,..." texts.
 #include "sim/sim_options.h"
 

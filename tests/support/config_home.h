@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // XDG_CONFIG_HOME pointed at a temporary folder of a test's own while it is
 // entered, so that service.conf and ports.conf are the test's, also for a
 // program started again; leaving puts the variable back as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dark desktop theme's palette, as a dark desktop gives it to Qt.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named pipes (FIFOs) for tests of code that must never wait in an open, and
 // a watchdog that keeps such a test from hanging: when the code under test
 // has not returned after a while, the watchdog opens the pipe's other end,

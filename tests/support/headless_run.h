@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program run as a headless command, as a script on a production bench
 // runs it: in a folder of its own, with no display in its environment.
 // KVOR_PROGRAM names the program (the e2e suite defines it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixture for tests of the panels against the simulated sensor on the
 // in-memory line and a virtual clock: the program runs as it does at the
 // bench, but a 1.5 s time-out passes in no time and every run is the same.

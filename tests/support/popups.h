@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers the modal pop-ups from a script, so that no test ever blocks on a
 // dialog, and remembers what was asked.
 #pragma once

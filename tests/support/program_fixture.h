@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixture for tests that run the real panels: a fresh program object for
 // every test, with its settings and recorder files in a temporary folder,
 // COM port 1 on a device that does not exist, pop-ups answered from a script

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pseudo-terminal pair for tests: the program opens the slave path like a
 // serial port; the test plays the far side on the master.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs Qt's events (real timers among them) until `done` holds or
 // `timeoutMs` has passed; true when it holds. For GoogleTest assertions:
 // QTest's QTRY_ macros return from the test without failing it.

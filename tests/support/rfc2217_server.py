@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A serial device server with RFC 2217 COM port control, built on pyserial's
 serial.rfc2217.PortManager (Debian: python3-serial), for the network link's
 end-to-end tests: a second server beside ser2net, with pyserial's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A far side for tests that need replies the simulated sensor never gives:
 // every 36-byte command frame that arrives is handed to a script, whose
 // answer bytes go back at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixture for protocol tests: a session on the in-memory line with the
 // simulated sensor (or a scripted far end) at its end, on a virtual clock,
 // and a screen that only records what it is told. No widgets, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers for tests that talk to a simulated far end: sensor
 // configurations, response frames as a scripted far end sends them, and the
 // words of the command frames the PC wrote.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixture for end-to-end tests: the real panels on the real event loop talk
 // to the simulated sensor through a pseudo-terminal and Qt SerialPort,
 // exactly as the program does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry: one QApplication for the whole suite, so that tests can load the
 // real panels and run the event loop. CTest sets QT_QPA_PLATFORM=offscreen.
 // Listing the tests (which CMake does at build time) needs no application.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's controls as a user finds them: by their objectNames (the
 // control names of the forms), read from what they show, and worked with the
 // mouse and the keyboard. Nothing here knows how the program wires them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the ui layer makes of what a user does to a control (ControlEvents),
 // what it keeps of the values the program puts into widgets, the file
 // dialog's choice, and the graph widget.

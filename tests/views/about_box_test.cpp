@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: modal to the main window, which program and which Qt this
 // is, the licence, and where the files are, in texts a user can select;
 // Esc, Enter and its Close button close it.
@@ -46,7 +47,7 @@ TEST_F(AboutBox, ShowsTheProgramQtLicenceAndFiles) {
         {"AboutBuild", "Build: 20/Dec/2013"},
         {"AboutQt", std::string(qVersion()) + " (built with " + QT_VERSION_STR + ")"},
         {"AboutQCustomPlot", QCUSTOMPLOT_VERSION_STR},
-        {"AboutLicence", "MIT licence"},
+        {"AboutLicence", "GNU GPL version 3 or later (GPL-3.0-or-later)"},
         {"AboutSettingsFile", path("MX-Reruz.ini") + " (not there yet)"},
         {"AboutServiceFile", path("service.conf") + " (not there yet)"},
         {"AboutPortsFile", path("ports.conf")},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology finds on the panels: read-outs named by their
 // captions and described, and page buttons that work from the keyboard and
 // through their accessible actions as they do with the mouse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every fault of the simulated sensor against every operation, through the
 // panels, on the in-memory line and the virtual clock. Whatever the sensor
 // does, the operation ends with one of its own texts, nothing of a failed

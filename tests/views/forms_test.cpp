@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's forms as the program makes them: the main panel grows from
 // its drawn size and gives the growth to the graphs, the pages grow with it;
 // on a small screen the graphs give up room first, then the content scrolls;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SAVE GRAPH: the graph shown in the shared place goes to the file chosen in
 // the file dialog, as a picture or as its numbers, and the status line says
 // how it went.

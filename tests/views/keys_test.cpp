@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RUN and STOP worked with the mouse and with the Space key: the dummy frame
 // (command 0) goes out on a press of the left mouse button on RUN, and once
 // per press of STOP (mouse or key) when RS-232-Mode is 2.

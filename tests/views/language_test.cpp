@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window in English or German: --lang chooses, else the system locale.
 // German shows on the panel, the pages, the tooltips, the help boxes, the
 // title, the status and hint lines and the pop-ups; English is the window's

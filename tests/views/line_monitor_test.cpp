@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line monitor: every frame in and out, live, as the trace writes it;
 // pause, filter, clear and save; its button, keys and help; and what RUN
 // costs with the window open and closed.

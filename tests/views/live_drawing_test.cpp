@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live values reach the screen at the display's rate, timed on the loop's
 // (virtual) clock.
 #include "support/memory_sensor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live loops that meet the 1.5 s reply time-out, on the virtual clock.
 #include "support/memory_sensor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logo picture of the main panel: beside the program (the build tree),
 // else in the data folder of an installed copy, share/kvor-mx-reruz beside
 // the program's bin folder.

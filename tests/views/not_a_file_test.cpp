@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A named pipe, or anything else that is not a regular file, where the
 // settings file, a parameter file, the table file or the recorder file is
 // expected: the program says it cannot read or write that file at once, as it

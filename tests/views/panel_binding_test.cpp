@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page binding: corrections in their order, and what the pages show.
 #include "support/program_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection dialog's device list with a fake list of ports, the
 // binding of COM numbers to devices kept in ports.conf, and the hint when a
 // port does not open for lack of permission (a fake open result).

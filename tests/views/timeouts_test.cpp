@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exchanges that end in the 1.5 s reply time-out: the identification, the
 // parameter transfer, teach, reset and the X-FLASH write. They run on the
 // virtual clock, so the time-outs pass in no time.

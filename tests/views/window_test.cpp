@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a technician finds his way in it: the title says what is
 // connected, the hint line what a status means, the connection dialog holds
 // the input while it is open, the window takes none while the connect

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes into the sensor that cannot be undone (SEND into the EEPROM, the
 // X-FLASH table write) ask first, before any byte goes on the wire, and No
 // sends nothing; "Don't ask again" is kept in the technician's service.conf.
