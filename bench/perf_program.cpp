@@ -75,8 +75,11 @@ class FirstPaint : public QObject {
     explicit FirstPaint(const app::Program& program) : program_(program) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || !program_.hasViews()) return false;
+        // The window's first paint: of the window or of anything on it (the
+        // scrolled content covers the window itself).
         QWidget& panel = const_cast<app::Program&>(program_).views().window();
-        if (watched == &panel && panel.isVisible()) painted = true;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == &panel && panel.isVisible()) painted = true;
         return false;
     }
     bool painted = false;
