@@ -205,6 +205,7 @@ void LineMonitor::makeWindow() {
     save->setToolTip(
         QCoreApplication::translate("LineMonitor", "Save the frames listed as a trace file"));
     auto* open = new QPushButton(QCoreApplication::translate("LineMonitor", "Open..."), w);
+    open->setObjectName("OpenTrace");
     open->setToolTip(QCoreApplication::translate(
         "LineMonitor", "Show a trace file in a window of its own (Ctrl+O); the live list goes on"));
     status_ = new QLabel(w);
