@@ -65,10 +65,11 @@ std::string TraceReadErrorText(int error) {
     case TRACE_READ_OK: return "";
     case TRACE_CANNOT_OPEN: return "cannot be opened (missing, or not a regular file)";
     case TRACE_TOO_LARGE:
-        return "too large for a trace file (more than " +
-               std::to_string(kTraceFileLimit >> 20) + " MB)";
+        return "too large for a trace file (more than " + std::to_string(kTraceFileLimit >> 20) +
+               " MB)";
     case TRACE_READ_ERROR: return "could not be read";
-    case TRACE_NO_TRACE_LINES: return "not a trace file: no line of the form SECONDS TX|RX HEX  # WHAT";
+    case TRACE_NO_TRACE_LINES:
+        return "not a trace file: no line of the form SECONDS TX|RX HEX  # WHAT";
     default: return "could not be read";
     }
 }
@@ -92,8 +93,7 @@ bool ParseTraceLine(std::string_view line, TraceRecord& record) {
     if (direction != "TX" && direction != "RX") return false;
 
     record.bytes.clear();
-    for (std::string_view hex = NextToken(fields, at); !hex.empty();
-         hex = NextToken(fields, at)) {
+    for (std::string_view hex = NextToken(fields, at); !hex.empty(); hex = NextToken(fields, at)) {
         if (hex.size() != 2 || HexDigit(hex[0]) < 0 || HexDigit(hex[1]) < 0) return false;
         record.bytes.push_back(uint8_t(HexDigit(hex[0]) * 16 + HexDigit(hex[1])));
     }
@@ -111,7 +111,8 @@ bool ParseTraceLine(std::string_view line, TraceRecord& record) {
 void TraceParser::feed(const char* data, std::size_t size) {
     const char* const stop = data + size;
     while (data < stop) {
-        const char* newline = static_cast<const char*>(std::memchr(data, '\n', size_t(stop - data)));
+        const char* newline =
+            static_cast<const char*>(std::memchr(data, '\n', size_t(stop - data)));
         const char* end = newline ? newline : stop;
         if (!overlong_) {
             const std::size_t n = std::size_t(end - data);
@@ -163,7 +164,7 @@ int Finish(TraceParser& parser, TraceReadSummary* summary) {
     parser.finish();
     if (summary) *summary = parser.summary();
     return parser.summary().entries == 0 && parser.summary().skipped > 0 ? TRACE_NO_TRACE_LINES
-                                                                        : TRACE_READ_OK;
+                                                                         : TRACE_READ_OK;
 }
 
 } // namespace

@@ -33,8 +33,7 @@ enum class Traffic { FrameOut, FrameIn, RawIn, SkippedIn };
 // The WHAT of dropped bytes, and what the WHAT of a raw block begins with:
 // the trace tells these RX lines from frames by them.
 inline constexpr std::string_view kTraceSkippedWhat = "no frame start: skipped";
-inline constexpr std::string_view kTraceRawWhats[] = {"firmware text", "video block",
-                                                      "raw bytes"};
+inline constexpr std::string_view kTraceRawWhats[] = {"firmware text", "video block", "raw bytes"};
 
 // The request that traffic belongs to, followed through it in order: the
 // request written last, its argument, and whether the sensor said in its
@@ -73,10 +72,10 @@ inline constexpr std::size_t kTraceFileLimit = std::size_t(256) << 20;
 inline constexpr std::size_t kTraceLineLimit = std::size_t(64) << 10;
 
 struct TraceReadSummary {
-    long lines = 0;        // lines of the text, blank ones included
-    long entries = 0;      // trace lines read
-    long skipped = 0;      // lines that are no trace line (blank lines aside)
-    long firstSkipped = 0; // the number of the first of them; 0: none
+    long lines = 0;           // lines of the text, blank ones included
+    long entries = 0;         // trace lines read
+    long skipped = 0;         // lines that are no trace line (blank lines aside)
+    long firstSkipped = 0;    // the number of the first of them; 0: none
     bool cutLastLine = false; // the text ends inside a line, and it was skipped
 };
 

@@ -67,8 +67,7 @@ std::string Measurement(const uint8_t* f) {
     return "value " + Number(Field(f, 2)) + ", edges " + Number(Field(f, 0)) + "/" +
            Number(Field(f, 1)) + ", outputs " + (out == 1 || out == 3 ? "1" : "0") + "/" +
            (out == 2 || out == 3 ? "1" : "0") + ", " + Number(Field32(f, 3)) + " um, set-point " +
-           Number(Field(f, 5)) + ", max/min " + Number(Field(f, 11)) + "/" +
-           Number(Field(f, 12));
+           Number(Field(f, 5)) + ", max/min " + Number(Field(f, 11)) + "/" + Number(Field(f, 12));
 }
 
 // A recorder frame's sample.
@@ -89,9 +88,9 @@ std::string BlockItems(const uint8_t* frame, bool cl, int block, size_t room) {
     for (int i = 0; i < def.count; ++i) {
         const ItemDef& item = def.items[i];
         const uint32_t v = GetItem(b, item);
-        const std::string one = std::string(i ? " " : "") + item.key + "=" +
-                                (item.type == ItemType::Word ? std::to_string(v)
-                                                             : std::to_string(int32_t(v)));
+        const std::string one =
+            std::string(i ? " " : "") + item.key + "=" +
+            (item.type == ItemType::Word ? std::to_string(v) : std::to_string(int32_t(v)));
         const bool last = i + 1 == def.count;
         if (text.size() + one.size() + (last ? 0 : 4) > room) return text + " ...";
         text += one;
@@ -147,7 +146,8 @@ std::string ReplyWhat(const TrafficEntry& e) {
         return WithRoom(head, e.bytes, e.cl, block);
     switch (e.command) {
     case CMD_ECHO:
-        return head + (GetWord(e.bytes, 0) == 0xAA || code == 0xAA ? ": echo mark" : ": no echo mark");
+        return head +
+               (GetWord(e.bytes, 0) == 0xAA || code == 0xAA ? ": echo mark" : ": no echo mark");
     case CMD_HARDWARE: return head + ": " + Hardware(e.bytes);
     case CMD_XFLASH_WRITE:
         return head + ": page " + Number(GetWord(e.bytes, 4)) + " offset " +
@@ -166,8 +166,8 @@ std::string Video(const TrafficEntry& e) {
         if (GetWord(e.bytes, i) > GetWord(e.bytes, high)) high = i;
     }
     return text + ": min " + Number(GetWord(e.bytes, low)) + " at " +
-           Number(unsigned(e.argument + low)) + ", max " + Number(GetWord(e.bytes, high)) +
-           " at " + Number(unsigned(e.argument + high));
+           Number(unsigned(e.argument + low)) + ", max " + Number(GetWord(e.bytes, high)) + " at " +
+           Number(unsigned(e.argument + high));
 }
 
 } // namespace

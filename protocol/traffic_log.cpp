@@ -140,10 +140,9 @@ void TrafficRing::push(const TrafficEntry& e) {
     while (count_ > 0 && (count_ == slotCount_ || inTheWay(slot(first()).offset))) popOldest();
     const size_t offset = count_ == 0 ? 0 : at;
     if (n > 0) std::copy_n(e.bytes, n, bytes_.get() + offset);
-    slots_[end_ % slotCount_] = {e.seconds,          uint32_t(offset),
-                                 uint16_t(n),        uint16_t(e.argument),
-                                 int16_t(e.command), uint8_t(e.kind),
-                                 e.cl};
+    slots_[end_ % slotCount_] = {
+        e.seconds,          uint32_t(offset), uint16_t(n), uint16_t(e.argument),
+        int16_t(e.command), uint8_t(e.kind),  e.cl};
     write_ = offset + n;
     ++end_;
     ++count_;

@@ -45,11 +45,10 @@ std::string TraceLine(const TrafficEntry& entry);
 // WHAT names a request as it asks ("read PARA0 from RAM"), and what came
 // back by the request it answers ("reply to read PARA0 from RAM"), followed
 // by the fields the bytes hold:
-//   measurement frame: value 505, edges 299/505, outputs 1/0, 15360 um, set-point 512, max/min 510/490
-//   recorder frame: value 505, edges 299/505, 15360 um, 2 edges
-//   reply to read PARA0 from RAM: Power=500 Power-Mode=1 ... (the parameter-file keys)
-//   reply to hardware request: family 1, 1024 pixels, span 2048, firmware 316, model 80, video 1024
-//   reply to echo check: echo mark
+//   measurement frame: value 505, edges 299/505, outputs 1/0, 15360 um, set-point 512, max/min
+//   510/490 recorder frame: value 505, edges 299/505, 15360 um, 2 edges reply to read PARA0 from
+//   RAM: Power=500 Power-Mode=1 ... (the parameter-file keys) reply to hardware request: family 1,
+//   1024 pixels, span 2048, firmware 316, model 80, video 1024 reply to echo check: echo mark
 //   firmware text "K-VOR-MX Firmware V3.16 ..."
 //   video block, offset 64: min 12 at 70, max 1000 at 100
 // Parameter blocks are listed in write requests, in the replies to block

@@ -25,8 +25,8 @@ void ReplayScript::add(const core::TraceRecord& record) {
 
 int ReplayScript::load(const std::filesystem::path& path, std::string* error,
                        core::TraceReadSummary* summary) {
-    const int result =
-        core::ReadTraceFile(path, [this](const core::TraceRecord& r) { add(r); }, summary);
+    const int result = core::ReadTraceFile(
+        path, [this](const core::TraceRecord& r) { add(r); }, summary);
     if (result != core::TRACE_READ_OK) {
         if (error) *error = core::TraceReadErrorText(result);
         return result;

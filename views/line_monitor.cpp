@@ -425,7 +425,8 @@ QString ReadFailure(int error, const QString& path) {
 void LineMonitor::open() {
     FileSelectRequest r;
     const QString recorderFile = QString::fromStdString(paths_.recorderFile);
-    r.folder = !path_.empty()             ? QFileInfo(QString::fromStdString(path_)).absolutePath().toStdString()
+    r.folder = !path_.empty()
+                   ? QFileInfo(QString::fromStdString(path_)).absolutePath().toStdString()
                : recorderFile.isEmpty() ? paths_.programDir
                                         : QFileInfo(recorderFile).absolutePath().toStdString();
     r.defaultName = "LINE-TRACE.txt";
@@ -477,12 +478,11 @@ bool LineMonitor::openFile(const std::string& path) {
 }
 
 std::string LineMonitor::fileStatus() const {
-    std::string text =
-        QCoreApplication::translate("LineMonitor", "%1 listed of %2 entries of %3")
-            .arg(model_.rowCount())
-            .arg(qulonglong(ring_.size()))
-            .arg(QString::fromStdString(path_))
-            .toStdString();
+    std::string text = QCoreApplication::translate("LineMonitor", "%1 listed of %2 entries of %3")
+                           .arg(model_.rowCount())
+                           .arg(qulonglong(ring_.size()))
+                           .arg(QString::fromStdString(path_))
+                           .toStdString();
     if (ring_.dropped() > 0)
         text += QCoreApplication::translate("LineMonitor", ", the first %1 not kept")
                     .arg(qulonglong(ring_.dropped()))

@@ -152,7 +152,7 @@ class LineMonitor {
 
     Paths& paths_;
     ui::Popups& popups_;
-    LineMonitor* live_ = nullptr; // the trace-file window's: the live monitor
+    LineMonitor* live_ = nullptr;                    // the trace-file window's: the live monitor
     std::unique_ptr<protocol::TrafficRing> ownRing_; // the trace-file window's entries
     protocol::TrafficRing& ring_;
     QWidget& mainWindow_;

@@ -33,14 +33,13 @@ const std::string kHardwareReply = "00 55 00 0A 00 04 00 00 00 00 00 00 02 00 08
 const std::string kReadPara1 = "00 55 00 02 00 01 01 00 00 00 00 01 00 00 00 00 00 00 00 00 00 "
                                "00 00 00 00 00 00 00 04 00 00 00 7F FF 00 00";
 
-const std::string kGood = "0.001956 TX " + kEcho + "  # echo check\n" +   //
-                          "0.002000 RX " + kEchoReply + "  # reply to echo check\n" +
-                          "0.100000 TX " + kHardware + "  # hardware request\n" +
-                          "0.101000 RX " + kHardwareReply + "  # reply to hardware request\n" +
-                          "0.200000 RX FF 01  # no frame start: skipped\n" +
-                          "0.300000 TX " + kReadPara1 + "  # read PARA1 from RAM\n" +
-                          "0.400000 RX 4B 2D 56  # firmware text \"K-V\"\n" +
-                          "0.500000 RX " + kReadPara1 + "  # raw bytes\n";
+const std::string kGood =
+    "0.001956 TX " + kEcho + "  # echo check\n" + //
+    "0.002000 RX " + kEchoReply + "  # reply to echo check\n" + "0.100000 TX " + kHardware +
+    "  # hardware request\n" + "0.101000 RX " + kHardwareReply + "  # reply to hardware request\n" +
+    "0.200000 RX FF 01  # no frame start: skipped\n" + "0.300000 TX " + kReadPara1 +
+    "  # read PARA1 from RAM\n" + "0.400000 RX 4B 2D 56  # firmware text \"K-V\"\n" +
+    "0.500000 RX " + kReadPara1 + "  # raw bytes\n";
 
 struct Entry {
     Traffic kind;
@@ -104,7 +103,9 @@ TEST(TraceReader, SkipsWhatIsNoTraceLine) {
         {"time infinite", "inf TX " + kEcho + "  # echo check"},
         {"a byte of three digits", "0.1 RX 001  # raw bytes"},
         {"not hex", "0.1 RX 0G  # raw bytes"},
-        {"a binary line", std::string("\x7F" "ELF\x02\x01\x01\x00\x00", 9)},
+        {"a binary line", std::string("\x7F"
+                                      "ELF\x02\x01\x01\x00\x00",
+                                      9)},
         {"overlong", "0.1 RX " + std::string(kTraceLineLimit, 'A') + "  # raw bytes"},
     };
     for (const auto& b : bad) {
@@ -188,8 +189,8 @@ TEST_F(TraceFiles, GoodOnesAreReadOthersRefused) {
         {"an empty file", "", kTraceFileLimit, TRACE_READ_OK, 0},
         {"blank lines", "\n \n\t\r\n", kTraceFileLimit, TRACE_READ_OK, 0},
         {"a binary file", binary, kTraceFileLimit, TRACE_NO_TRACE_LINES, 0},
-        {"a text of something else", "[PARA0]\nPower=500\n", kTraceFileLimit,
-         TRACE_NO_TRACE_LINES, 0},
+        {"a text of something else", "[PARA0]\nPower=500\n", kTraceFileLimit, TRACE_NO_TRACE_LINES,
+         0},
         {"above the limit", kGood, kGood.size() - 1, TRACE_TOO_LARGE, 0},
         {"at the limit", kGood, kGood.size(), TRACE_READ_OK, 8},
     };
@@ -198,7 +199,8 @@ TEST_F(TraceFiles, GoodOnesAreReadOthersRefused) {
         const std::string path = Write("t.txt", c.content);
         long entries = 0;
         TraceReadSummary summary;
-        EXPECT_EQ(ReadTraceFile(path, [&](const TraceRecord&) { ++entries; }, &summary, c.limit),
+        EXPECT_EQ(ReadTraceFile(
+                      path, [&](const TraceRecord&) { ++entries; }, &summary, c.limit),
                   c.result);
         if (c.result != TRACE_TOO_LARGE) {
             EXPECT_EQ(entries, c.entries);

@@ -126,9 +126,8 @@ TEST_F(Replay, TheReplayedSensorPrintsWhatTheTracedOneDid) {
     const auto requests = std::count_if(t1.begin(), t1.end(), [](const std::string& line) {
         return line.find(" TX ") != std::string::npos;
     });
-    EXPECT_EQ(Lines(err).at(0),
-              "kvor-sim: replaying " + std::to_string(requests) + " requests of " +
-                  traced.toStdString());
+    EXPECT_EQ(Lines(err).at(0), "kvor-sim: replaying " + std::to_string(requests) +
+                                    " requests of " + traced.toStdString());
     EXPECT_NE(err.find("kvor-sim: the trace holds no reply to echo check (command 5, argument 0)"),
               std::string::npos)
         << err;

@@ -96,8 +96,8 @@ TEST(TrafficLog, WhatDecodesTheFields) {
          Frame({85, 8, 299, 505, 505, 0xE240, 1, 500, 50, 2, 9, 9, 400, 510, 490, 1, 1, 7}),
          "measurement frame: value 505, edges 299/505, outputs 1/0, 123456 um, set-point 500, "
          "max/min 510/490"},
-        {"both outputs", Traffic::FrameIn, 8, 0, false, Frame({85, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                               0, 0, 0, 3}),
+        {"both outputs", Traffic::FrameIn, 8, 0, false,
+         Frame({85, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}),
          "measurement frame: value 0, edges 0/0, outputs 1/1, 0 um, set-point 0, max/min 0/0"},
         {"the second output, whatever was asked", Traffic::FrameIn, 2, 0, false,
          Frame({85, 8, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}),
@@ -151,8 +151,7 @@ TEST(TrafficLog, WhatDecodesTheFields) {
         {"an X-FLASH write asked", Traffic::FrameOut, 102, 8, false, Frame({85, 102, 8, 3, 1, 2}),
          "X-FLASH write, page 3 offset 8"},
         {"a reset", Traffic::FrameIn, 11, 0, false, Frame({85, 11}), "reply to max/min reset"},
-        {"no request yet", Traffic::FrameIn, -1, 0, false, Frame({85, 77}),
-         "frame, reply code 77"},
+        {"no request yet", Traffic::FrameIn, -1, 0, false, Frame({85, 77}), "frame, reply code 77"},
         {"a video block", Traffic::RawIn, 9, 64, false, video,
          "video block, offset 64: min 5 at 74, max 1000 at 114"},
         {"a firmware text beyond 72 bytes", Traffic::RawIn, 7, 0, false, firmware,
@@ -161,8 +160,8 @@ TEST(TrafficLog, WhatDecodesTheFields) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const TrafficEntry e{1.0,         c.kind, c.command, c.argument, c.bytes.data(),
-                             int(c.bytes.size()), c.cl};
+        const TrafficEntry e{
+            1.0, c.kind, c.command, c.argument, c.bytes.data(), int(c.bytes.size()), c.cl};
         const std::string what = protocol::TraceWhat(e);
         EXPECT_EQ(what, c.text);
         EXPECT_LE(what.size(), protocol::kTraceWhatLimit);
@@ -209,9 +208,8 @@ TEST(TrafficLog, TheReaderReadsBackWhatTheTraceWrites) {
     ASSERT_EQ(read.size(), written.size());
     for (size_t i = 0; i < read.size(); ++i) {
         SCOPED_TRACE(i);
-        const TrafficEntry back{read[i].seconds,    read[i].kind,
-                                read[i].command,    read[i].argument,
-                                read[i].bytes.data(), int(read[i].bytes.size()),
+        const TrafficEntry back{read[i].seconds,  read[i].kind,         read[i].command,
+                                read[i].argument, read[i].bytes.data(), int(read[i].bytes.size()),
                                 read[i].cl};
         EXPECT_EQ(back.kind, written[i].kind);
         EXPECT_EQ(back.command, written[i].command);

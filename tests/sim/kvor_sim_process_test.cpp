@@ -83,7 +83,9 @@ TEST(KvorSimProcess, ReplayRefusesWhatIsNoTrace) {
     QTemporaryDir dir;
     QFile binary(dir.filePath("binary.txt"));
     ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
-    binary.write(QByteArray("\x7F" "ELF\x02\x01\x00\x00\x00\n\xFF\xFE", 13));
+    binary.write(QByteArray("\x7F"
+                            "ELF\x02\x01\x00\x00\x00\n\xFF\xFE",
+                            13));
     binary.close();
     const struct {
         QString path;
@@ -101,7 +103,8 @@ TEST(KvorSimProcess, ReplayRefusesWhatIsNoTrace) {
         EXPECT_EQ(sim.exitCode(), 2);
         EXPECT_EQ(sim.readAllStandardOutput(), "") << "no port";
         const QString err = QString::fromLocal8Bit(sim.readAllStandardError());
-        EXPECT_TRUE(err.startsWith("kvor-sim: cannot replay " + c.path + ": ")) << err.toStdString();
+        EXPECT_TRUE(err.startsWith("kvor-sim: cannot replay " + c.path + ": "))
+            << err.toStdString();
         EXPECT_TRUE(err.contains(c.reason)) << err.toStdString();
     }
     QProcess help;

@@ -119,8 +119,8 @@ TEST_F(Replay, TheSensorFollowsTheRequestsItDoesNotAnswer) {
 }
 
 TEST(ReplayScriptFile, WhatCannotBeReplayedIsRefused) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kvor_replay_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kvor_replay_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const struct {
         const char* what;

@@ -206,8 +206,8 @@ TEST_F(LineMonitorTest, FilterListsOneCommand) {
     Connect();
     OpenMonitor();
     const FilterCase cases[] = {
-        {CMD_READ_RAM, {kConnectSequence[7], kConnectSequence[8], kConnectSequence[9],
-                        kConnectSequence[10]}},
+        {CMD_READ_RAM,
+         {kConnectSequence[7], kConnectSequence[8], kConnectSequence[9], kConnectSequence[10]}},
         {CMD_ECHO, {"echo check", "reply to echo check: echo mark"}},
         {CMD_MEASURE, {}},
         {TrafficModel::kAllCommands, kConnectSequence},
@@ -372,7 +372,8 @@ TEST_F(LineMonitorTest, OpensATraceFileBesideTheLiveList) {
     EXPECT_TRUE(monitor().visible()) << "the live list stays";
     QWidget* window = file->window();
     EXPECT_TRUE(window->windowTitle().endsWith("trace.txt")) << window->windowTitle().toStdString();
-    EXPECT_EQ(window->findChildren<QPushButton*>().size(), 2) << "Save and Open, no Pause, no Clear";
+    EXPECT_EQ(window->findChildren<QPushButton*>().size(), 2)
+        << "Save and Open, no Pause, no Clear";
     EXPECT_EQ(file->text(), trace) << "the entries, their requests and their fields";
     EXPECT_NE(file->status().find("13 listed of 13 entries of " + path("trace.txt")),
               std::string::npos)
@@ -407,7 +408,9 @@ TEST_F(LineMonitorTest, OpensATraceFileBesideTheLiveList) {
     {
         QFile f(QString::fromStdString(path("binary.txt")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\x00\x01\xFF\xFE\n\x7F" "ELF", 9));
+        f.write(QByteArray("\x00\x01\xFF\xFE\n\x7F"
+                           "ELF",
+                           9));
     }
     popups.files.push_back({FILE_EXISTING, path("binary.txt")});
     window->activateWindow();
