@@ -445,6 +445,8 @@ bool LineMonitor::openFile(const std::string& path) {
     // Read into a ring apart: a file that fails leaves the window as it was.
     auto fresh = std::make_unique<protocol::TrafficRing>();
     core::TraceReadSummary summary;
+    // A large file takes a moment (a 250 MB one about two seconds).
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const int result = core::ReadTraceFile(
         path,
         [&fresh](const core::TraceRecord& r) {
@@ -452,6 +454,7 @@ bool LineMonitor::openFile(const std::string& path) {
                          int(r.bytes.size()), r.cl});
         },
         &summary);
+    QApplication::restoreOverrideCursor();
     if (result != core::TRACE_READ_OK) {
         saved_ = ReadFailure(result, QString::fromStdString(path)).toStdString();
         showStatus();
