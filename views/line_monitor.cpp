@@ -472,6 +472,10 @@ bool LineMonitor::openFile(const std::string& path) {
                       .arg(summary.firstSkipped)
                       .toStdString();
     f.saved_.clear();
+    if (&f != this) { // an earlier failure here is over
+        saved_.clear();
+        showStatus();
+    }
     f.model_.reset();
     f.model_.update();
     f.show();
