@@ -10,15 +10,17 @@ BUILDDIR := build/$(PRESET)
 # the network link's end-to-end tests, python3-serial (pyserial) their second
 # RFC 2217 server; qt6-l10n-tools (lupdate, lrelease) and qt6-tools-dev (their
 # CMake functions, Qt6LinguistTools) build the window's German translation.
+# scdoc writes the manual pages, man-db (man -l) reads them in the install test.
 DEBS     := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev \
             qt6-l10n-tools qt6-tools-dev libqcustomplot-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            xvfb xauth clang-format locales ser2net python3-serial
+            xvfb xauth clang-format locales ser2net python3-serial scdoc man-db
 # Fuzzing needs clang with its runtimes (libFuzzer, ASan, UBSan) and
 # llvm-symbolizer for readable stacks; the sanitizer suite builds with g++.
 FUZZ_DEBS := clang libclang-rt-14-dev llvm
 # The .deb: dpkg-shlibdeps (dpkg-dev) and file find its dependencies; the
-# validators of the desktop entry and the AppStream metainfo check them.
-PACKAGE_DEBS := dpkg-dev file desktop-file-utils appstream
+# validators of the desktop entry and the AppStream metainfo check them,
+# lintian the package.
+PACKAGE_DEBS := dpkg-dev file desktop-file-utils appstream lintian
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS     ?= $(shell nproc)
 # Seconds per fuzz target for make fuzz.
@@ -59,7 +61,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILDDIR) -j $(JOBS)
 
-run: build
+# Only what it runs: the program (with its simulated sensor) and kvor-sim.
+run: configure
+	cmake --build $(BUILDDIR) -j $(JOBS) --target kvor-mx-reruz kvor-sim
 	$(BUILDDIR)/kvor-mx-reruz --simulate $(ARGS)
 
 test: build
@@ -119,6 +123,7 @@ package: deps-package build
 	rm -f $(BUILDDIR)/kvor-mx-reruz_*.deb
 	cd $(BUILDDIR) && cpack -G DEB
 	dpkg-deb -I $(BUILDDIR)/kvor-mx-reruz_*.deb
+	lintian --fail-on error,warning $(BUILDDIR)/kvor-mx-reruz_*.deb
 
 # The PNG icons from packaging/icons/de.kvor.MxReruz.svg, after a change to it.
 icons:

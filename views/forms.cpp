@@ -27,6 +27,7 @@ bool IsDark(const QPalette& p) {
 QWidget* ContentOf(QWidget& window) {
     auto* content = new QWidget(&window);
     content->setObjectName("MainContent");
+    content->setAttribute(Qt::WA_StyledBackground); // the panel's own background
     content->resize(window.size());
     for (QWidget* w : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (w == content) continue;

@@ -25,14 +25,23 @@ cd "$prefix"
 
 desktop=share/applications/$id.desktop
 metainfo=share/metainfo/$id.metainfo.xml
+doc=share/doc/kvor-mx-reruz
 for f in bin/kvor-mx-reruz bin/kvor-sim "$desktop" "$metainfo" \
-  share/icons/hicolor/scalable/apps/$id.svg \
+  share/icons/hicolor/scalable/apps/$id.svg "$doc/copyright" "$doc/changelog.gz" \
   share/kvor-mx-reruz/logo_hx.bmp share/kvor-mx-reruz/logo_qmr.bmp; do
   [ -f "$f" ] || fail "$f missing"
 done
 for f in bin/kvor-mx-reruz bin/kvor-sim; do
   [ -x "$f" ] || fail "$f not executable"
 done
+
+# The manual pages read as such.
+for page in kvor-mx-reruz kvor-sim; do
+  text=$(MANWIDTH=80 man -l "share/man/man1/$page.1.gz" 2>&1) || fail "man -l $page.1.gz: $text"
+  printf '%s\n' "$text" | grep -q "^NAME" || fail "man -l $page.1.gz shows no NAME section"
+done
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$doc/copyright" ||
+  fail "$doc/copyright is not in the machine-readable form"
 
 # Each PNG is as large as its folder says: width and height from the header.
 for size in 16 24 32 48 64 128 256; do
@@ -70,6 +79,8 @@ release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n
 [ "$version" = "K-VOR-MX-Reruz Version $release" ] ||
   fail "--version says \"$version\", the metainfo's newest release is $release"
 bin/kvor-sim --help >/dev/null || fail "bin/kvor-sim --help failed"
+changelog=$(gzip -dc "$doc/changelog.gz" | sed -n '1s/^kvor-mx-reruz (\([^)]*\)).*/\1/p')
+[ "$changelog" = "$release" ] || fail "the changelog's newest entry is $changelog, the metainfo's $release"
 
 [ $failed = 0 ] && echo "installed tree complete"
 exit $failed

@@ -313,6 +313,16 @@ TEST_F(Window, ASliderTipShowsItsValue) {
         << Find("SLIDEpower")->toolTip().toStdString();
 }
 
+// The gap between the left column and the graphs shows the panel's own
+// background, not the desktop's window colour.
+QColor PanelBackground(QWidget* panel) {
+    return panel->grab().toImage().pixelColor(615, 300);
+}
+
+TEST_F(Window, ThePanelKeepsItsOwnBackground) {
+    EXPECT_EQ(PanelBackground(Find("MainPanel")), QColor(0xe8, 0xeb, 0xef));
+}
+
 // --- A dark desktop theme ----------------------------------------------------
 
 class DarkDesktop : public Window {
@@ -336,6 +346,7 @@ TEST_F(DarkDesktop, PanelsKeepTheirColoursWindowsOfTheDesktopFollowIt) {
     protocol::ConnectSequence(session());
     InFront();
     Press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(PanelBackground(Find("MainPanel")), QColor(0xe8, 0xeb, 0xef));
     for (const char* name : {"RBTEeprom", "lblDROPevalmode", "BTNGet", "lblNUMValue"}) {
         const QPalette p = Find(name)->palette();
         EXPECT_LT(p.color(QPalette::WindowText).lightness(), 80) << name;
