@@ -315,9 +315,7 @@ TEST_F(Window, ASliderTipShowsItsValue) {
 
 // The gap between the left column and the graphs shows the panel's own
 // background, not the desktop's window colour.
-QColor PanelBackground(QWidget* panel) {
-    return panel->grab().toImage().pixelColor(615, 300);
-}
+QColor PanelBackground(QWidget* panel) { return panel->grab().toImage().pixelColor(615, 300); }
 
 TEST_F(Window, ThePanelKeepsItsOwnBackground) {
     EXPECT_EQ(PanelBackground(Find("MainPanel")), QColor(0xe8, 0xeb, 0xef));
