@@ -101,6 +101,36 @@ def settings(hardware_type, cl=False, addresses=("192.168.3.100",)):
                "[HARDWAREINFO]", "Hardware-Type = %d" % hardware_type, "", *blocks(cl))
 
 
+def trace_line(seconds, direction, data, what):
+    """A line as --trace writes it."""
+    return b"%.6f %s %s  # %s\n" % (seconds, direction.encode(),
+                                     " ".join("%02X" % b for b in data).encode(), what.encode())
+
+
+def trace(*steps):
+    return b"".join(trace_line(0.05 * i, d, data, what) for i, (d, data, what) in enumerate(steps))
+
+
+TRACE_CONNECT = trace(
+    ("TX", frame(0), "dummy frame"),
+    ("TX", frame(5, 0, PARA0), "echo check"),
+    ("RX", frame(0xAA, 0, PARA0), "reply to echo check: echo mark"),
+    ("TX", frame(7), "firmware request"),
+    ("RX", FIRMWARE, 'firmware text "K-VOR-MX Firmware V3.16 model 80 (simulated)"'),
+    ("TX", frame(10), "hardware request"),
+    ("RX", frame(10, CL_HARDWARE[0], CL_HARDWARE[1:]), "reply to hardware request"),
+    ("TX", frame(2, 1, PARA1), "read PARA1 from RAM"),
+    ("RX", frame(2, 1, PARA1), "reply to read PARA1 from RAM"))
+
+TRACE_VIDEO = trace(
+    ("TX", frame(8, 0, PARA0), "measurement request"),
+    ("RX", b"\xff\x01", "no frame start: skipped"),
+    ("RX", words(85, 8, *MEASUREMENT, 0), "measurement frame"),
+    ("TX", frame(9, 64), "video block request, offset 64"),
+    ("RX", video_block(64), "video block, offset 64"),
+    ("TX", frame(18, 0, PARA0), "recorder request"),
+    ("RX", frame(19, 0, MEASUREMENT), "recorder frame, triggered"))
+
 SEEDS = {
     "fuzz_ini": {
         "settings.ini": settings(1),
@@ -182,6 +212,16 @@ SEEDS = {
         "port": b"--port\x001=/dev/ttyUSB0\x00--port=2=/dev/ttyS1",
         "simulate": b"--simulate=model=20020,pixels=512\x00--settings\x00/tmp/x.ini",
         "flags": b"--version\x00-h\x00--simulate",
+    },
+    "fuzz_trace_reader": {
+        "connect.txt": TRACE_CONNECT,
+        "video.txt": TRACE_VIDEO,
+        # CRLF line ends, a blank line, a note, and a cut last line
+        "damaged.txt": TRACE_CONNECT.replace(b"\n", b"\r\n", 3) + b"\n  \nnote\n" +
+                       TRACE_VIDEO[:150],
+        # as a script: a request, its reply, a raw block of 300 bytes
+        "script": bytes([0, 0, 5]) + frame(10)[:36] + bytes([1, 0, 6]) + frame(10, 4)[:36] +
+                  bytes([0x82, 0, 7, 1, 44]) + bytes(range(256)) + bytes(44),
     },
     "fuzz_sim_options": {
         "model": b"model=10080,pixels=4096,firmware=316",

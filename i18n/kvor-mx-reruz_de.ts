@@ -767,6 +767,46 @@ den bisherigen COM-Port.</translation>
         <source>Save the frames listed as a trace file</source>
         <translation>Die gelisteten Frames als Trace-Datei speichern</translation>
     </message>
+    <message>
+        <source>Open...</source>
+        <translation>Öffnen...</translation>
+    </message>
+    <message>
+        <source>Show a trace file in a window of its own (Ctrl+O); the live list goes on</source>
+        <translation>Eine Trace-Datei in einem eigenen Fenster zeigen (Strg+O); die Live-Liste läuft weiter</translation>
+    </message>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>Trace file %1 is too large (more than %2 MB)</source>
+        <translation>Trace-Datei %1 ist zu groß (mehr als %2 MB)</translation>
+    </message>
+    <message>
+        <source>%1 is no trace file: not one line of the form SECONDS TX|RX HEX  # WHAT</source>
+        <translation>%1 ist keine Trace-Datei: keine einzige Zeile der Form SEKUNDEN TX|RX HEX  # BEDEUTUNG</translation>
+    </message>
+    <message>
+        <source>Error reading trace file %1</source>
+        <translation>Fehler beim Lesen der Trace-Datei %1</translation>
+    </message>
+    <message>
+        <source>Cannot open trace file %1: missing, or not a regular file</source>
+        <translation>Trace-Datei %1 kann nicht geöffnet werden: fehlt oder ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>lines skipped: %1 (no trace lines), the first is line %2</source>
+        <translation>übersprungene Zeilen: %1 (keine Trace-Zeilen), die erste ist Zeile %2</translation>
+    </message>
+    <message>
+        <source>%1 listed of %2 entries of %3</source>
+        <translation>%1 gelistet von %2 Einträgen aus %3</translation>
+    </message>
+    <message>
+        <source>, the first %1 not kept</source>
+        <translation>, die ersten %1 nicht behalten</translation>
+    </message>
 </context>
 <context>
     <name>LiveDisplay</name>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/frames.h"
+#include "core/trace_reader.h"
 #include "link/event_loop.h"
 #include "link/serial_link.h"
 
@@ -64,8 +65,8 @@ struct Outcome {
 
 // What went over the line, for a monitor: a frame written, a frame
 // received, a raw reply read (firmware text, video block), or bytes dropped
-// while looking for a frame start.
-enum class Traffic { FrameOut, FrameIn, RawIn, SkippedIn };
+// while looking for a frame start (the trace's own kinds).
+using Traffic = core::Traffic;
 using Monitor = std::function<void(Traffic, const uint8_t* bytes, int size)>;
 
 class Channel {

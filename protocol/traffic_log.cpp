@@ -2,7 +2,6 @@
 #include "protocol/traffic_log.h"
 
 #include "core/regular_file.h"
-#include "link/serial_link.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,48 +12,6 @@
 namespace kvor::protocol {
 
 using namespace core;
-
-namespace {
-
-std::string BlockName(int argument) { return argument == 0 ? "PARA0" : "PARA1"; }
-
-std::string Describe(int command, int argument, const uint8_t* frame) {
-    switch (command) {
-    case CMD_DUMMY: return "dummy frame";
-    case CMD_WRITE_RAM: return "write " + BlockName(argument) + " to RAM";
-    case CMD_READ_RAM: return "read " + BlockName(argument) + " from RAM";
-    case CMD_WRITE_EEPROM: return "write " + BlockName(argument) + " to EEPROM";
-    case CMD_READ_EEPROM: return "read " + BlockName(argument) + " from EEPROM";
-    case CMD_ECHO: return "echo check";
-    case CMD_TEACH: return "teach";
-    case CMD_FIRMWARE: return "firmware request";
-    case CMD_MEASURE: return "measurement request";
-    case CMD_VIDEO_BLOCK: return "video block request, offset " + std::to_string(argument);
-    case CMD_HARDWARE: return "hardware request";
-    case CMD_RESET_MAXMIN: return "max/min reset";
-    case CMD_RECORDER: return "recorder request";
-    case CMD_XFLASH_CLEAR: return "X-FLASH clear";
-    case CMD_XFLASH_WRITE:
-        return "X-FLASH write, page " + std::to_string(frame ? GetWord(frame, 3) : 0) + " offset " +
-               std::to_string(argument);
-    case CMD_BAUDRATE: return "baud-rate change to " + std::to_string(link::BaudRateOf(argument));
-    default: return "command " + std::to_string(command);
-    }
-}
-
-// Printable ASCII as it stands, anything else as '.', up to the first zero.
-std::string FirmwareText(const uint8_t* bytes, int size) {
-    std::string text;
-    for (int i = 0; i < size && bytes[i]; ++i)
-        text += bytes[i] >= 0x20 && bytes[i] < 0x7F ? char(bytes[i]) : '.';
-    return text;
-}
-
-} // namespace
-
-std::string DescribeRequest(const uint8_t* frame) {
-    return Describe(GetWord(frame, 1), GetWord(frame, 2), frame);
-}
 
 std::string TraceSeconds(double seconds) {
     char time[32];
@@ -76,38 +33,14 @@ std::string TraceHex(const uint8_t* bytes, int size) {
     return text;
 }
 
-std::string TraceWhat(const TrafficEntry& e) {
-    switch (e.kind) {
-    case Traffic::FrameOut: return e.size >= kFrameSize ? DescribeRequest(e.bytes) : "frame";
-    case Traffic::FrameIn: {
-        const uint16_t code = e.size >= kFrameSize ? GetWord(e.bytes, 1) : 0;
-        if (code == CMD_MEASURE) return "measurement frame";
-        if (code == 18 || code == 19) return "recorder frame";
-        if (e.command >= 0) return "reply to " + Describe(e.command, e.argument, nullptr);
-        return "frame, reply code " + std::to_string(code);
-    }
-    case Traffic::RawIn:
-        if (e.command == CMD_FIRMWARE)
-            return "firmware text \"" + FirmwareText(e.bytes, e.size) + "\"";
-        if (e.command == CMD_VIDEO_BLOCK)
-            return "video block, offset " + std::to_string(e.argument);
-        return "raw bytes";
-    case Traffic::SkippedIn: return "no frame start: skipped";
-    }
-    return {};
-}
-
 std::string TraceLine(const TrafficEntry& e) {
     return TraceSeconds(e.seconds) + " " + TraceDirection(e.kind) + " " +
            TraceHex(e.bytes, e.size) + "  # " + TraceWhat(e);
 }
 
 TrafficEntry TrafficLog::entry(double seconds, Traffic kind, const uint8_t* bytes, int size) {
-    if (kind == Traffic::FrameOut && size >= kFrameSize) {
-        lastCommand_ = GetWord(bytes, 1);
-        lastArgument_ = GetWord(bytes, 2);
-    }
-    return {seconds, kind, lastCommand_, lastArgument_, bytes, size};
+    context_.take(kind, bytes, size);
+    return {seconds, kind, context_.command(), context_.argument(), bytes, size, context_.cl()};
 }
 
 std::string TrafficLog::line(double seconds, Traffic kind, const uint8_t* bytes, int size) {
@@ -207,9 +140,9 @@ void TrafficRing::push(const TrafficEntry& e) {
     while (count_ > 0 && (count_ == slotCount_ || inTheWay(slot(first()).offset))) popOldest();
     const size_t offset = count_ == 0 ? 0 : at;
     if (n > 0) std::copy_n(e.bytes, n, bytes_.get() + offset);
-    slots_[end_ % slotCount_] = {e.seconds,          uint32_t(offset),
-                                 uint16_t(n),        uint16_t(e.argument),
-                                 int16_t(e.command), uint8_t(e.kind)};
+    slots_[end_ % slotCount_] = {
+        e.seconds,          uint32_t(offset), uint16_t(n), uint16_t(e.argument),
+        int16_t(e.command), uint8_t(e.kind),  e.cl};
     write_ = offset + n;
     ++end_;
     ++count_;
@@ -223,7 +156,8 @@ void TrafficRing::clear() {
 
 TrafficEntry TrafficRing::at(uint64_t n) const {
     const Slot& s = slot(n);
-    return {s.seconds, Traffic(s.kind), s.command, s.argument, bytes_.get() + s.offset, s.size};
+    return {s.seconds, Traffic(s.kind), s.command, s.argument, bytes_.get() + s.offset, s.size,
+            s.cl};
 }
 
 } // namespace kvor::protocol

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/tr_noop.h"
+#include "core/trace_reader.h"
 #include "protocol/channel.h"
 
 #include <cstddef>
@@ -30,6 +31,8 @@ struct TrafficEntry {
     int argument = 0;
     const uint8_t* bytes = nullptr;
     int size = 0;
+    // The sensor said it has the CL parameter layout (core::TraceContext).
+    bool cl = false;
 };
 
 // The parts of a trace line, and the whole line without a newline.
@@ -38,6 +41,22 @@ const char* TraceDirection(Traffic kind);             // "TX", "RX"
 std::string TraceHex(const uint8_t* bytes, int size); // "00 55 00 08"
 std::string TraceWhat(const TrafficEntry& entry);     // "measurement request"
 std::string TraceLine(const TrafficEntry& entry);
+
+// WHAT names a request as it asks ("read PARA0 from RAM"), and what came
+// back by the request it answers ("reply to read PARA0 from RAM"), followed
+// by the fields the bytes hold:
+//   measurement frame: value 505, edges 299/505, outputs 1/0, 15360 um, set-point 512, max/min
+//   510/490 recorder frame: value 505, edges 299/505, 15360 um, 2 edges reply to read PARA0 from
+//   RAM: Power=500 Power-Mode=1 ... (the parameter-file keys) reply to hardware request: family 1,
+//   1024 pixels, span 2048, firmware 316, model 80, video 1024 reply to echo check: echo mark
+//   firmware text "K-VOR-MX Firmware V3.16 ..."
+//   video block, offset 64: min 12 at 70, max 1000 at 100
+// Parameter blocks are listed in write requests, in the replies to block
+// reads and writes, and in the reply to teach (PARA0). A WHAT is at most
+// kTraceWhatLimit characters: a list of items that would be longer ends
+// with the last whole item that fits and " ..." (plain ASCII, as the whole
+// trace).
+inline constexpr std::size_t kTraceWhatLimit = 280;
 
 class TrafficLog {
   public:
@@ -49,8 +68,7 @@ class TrafficLog {
     std::string line(double seconds, Traffic kind, const uint8_t* bytes, int size);
 
   private:
-    int lastCommand_ = -1;
-    int lastArgument_ = 0;
+    core::TraceContext context_;
 };
 
 // The trace of a channel as it happens: written to a file a line at a time
@@ -141,6 +159,7 @@ class TrafficRing {
         uint16_t argument;
         int16_t command;
         uint8_t kind;
+        bool cl;
     };
     const Slot& slot(uint64_t n) const { return slots_[n % slotCount_]; }
     void popOldest();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kvor-sim: a simulated K-VOR-MX sensor on a pseudo-terminal. Prints the path
-// of the port to open as its first line and serves until SIGINT or SIGTERM.
+// of the port to open as its first line and serves until SIGINT or SIGTERM;
+// with --replay TRACE it answers as the sensor of that trace did.
 #include "sim/pty_server.h"
+#include "sim/replay.h"
 #include "sim/sim_options.h"
 
 #include <cerrno>
@@ -16,12 +18,14 @@
 #include <vector>
 
 using namespace kvor::sim;
+using kvor::core::TraceReadSummary;
 
 namespace {
 
 struct Arguments {
     std::vector<std::string> settings;
     std::string linkPath;
+    std::string replayPath;
     bool verbose = false;
     bool help = false;
     std::string error;
@@ -51,6 +55,8 @@ Arguments parseArguments(int argc, char** argv) {
             }
             if (key == "link") {
                 args.linkPath = value;
+            } else if (key == "replay") {
+                args.replayPath = value;
             } else {
                 args.settings.push_back(key + "=" + value);
             }
@@ -68,6 +74,11 @@ void printHelp() {
                  "port to open as its first line, then serves until SIGINT or SIGTERM.\n"
                  "\n"
                  "  --link PATH             also make PATH a symbolic link to the port\n"
+                 "  --replay TRACE          answer every request with the reply that the\n"
+                 "                          trace file (--trace, the line monitor's Save)\n"
+                 "                          holds for the same request, in the trace's order;\n"
+                 "                          a request it holds no reply for gets the\n"
+                 "                          simulated sensor's own answer and a line on stderr\n"
                  "  -v, --verbose           log every frame in hex, with its command, on stderr\n"
                  "  -h, --help              show this text\n"
                  "\n"
@@ -170,8 +181,40 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    ReplayScript script;
+    if (!args.replayPath.empty()) {
+        std::string error;
+        TraceReadSummary read;
+        if (script.load(args.replayPath, &error, &read) != 0) {
+            std::cerr << "kvor-sim: cannot replay " << args.replayPath << ": " << error << "\n";
+            return 2;
+        }
+        std::cerr << "kvor-sim: replaying " << script.exchanges() << " requests of "
+                  << args.replayPath;
+        if (read.skipped > 0)
+            std::cerr << " (" << read.skipped << " lines skipped, the first is line "
+                      << read.firstSkipped << ")";
+        std::cerr << "\n";
+    }
+
     PtyServer server(options.config);
     if (args.verbose) server.setTrace(makeLogger());
+    if (!args.replayPath.empty()) {
+        server.withModel([&script](SensorModel& model) {
+            model.setReplyOverride([&script](std::span<const std::uint8_t, kFrameBytes> request) {
+                auto reply = script.replyTo(request);
+                if (!reply) {
+                    const FrameWords w = decodeFrame(request);
+                    std::fprintf(stderr,
+                                 "kvor-sim: the trace holds no reply to %s (command %u, "
+                                 "argument %u): the simulated sensor answers\n",
+                                 std::string(commandName(w[1])).c_str(), unsigned(w[1]),
+                                 unsigned(w[2]));
+                }
+                return reply;
+            });
+        });
+    }
     std::string error;
     if (!server.start(&error)) {
         std::cerr << "kvor-sim: " << error << "\n";

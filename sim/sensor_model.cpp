@@ -206,7 +206,17 @@ void SensorModel::handleFrame(std::span<const std::uint8_t, kFrameBytes> bytes, 
     const FrameWords words = decodeFrame(bytes);
     trace(TraceEvent::Kind::Received, words[1], bytes);
     if (answering()) {
-        answer(words, now);
+        std::optional<std::vector<std::uint8_t>> given;
+        if (override_) given = override_(bytes);
+        if (given) {
+            ownReplyMuted_ = true;
+            mutedBaudIndexAfter_ = -1;
+            answer(words, now);
+            ownReplyMuted_ = false;
+            queue(words[1], std::move(*given), mutedBaudIndexAfter_);
+        } else {
+            answer(words, now);
+        }
     } else {
         trace(TraceEvent::Kind::Withheld, words[1], {}, "silent");
     }
@@ -429,6 +439,10 @@ void SensorModel::applyDistortion(std::vector<std::uint8_t>& bytes) {
 
 void SensorModel::queue(std::uint16_t code, std::vector<std::uint8_t> bytes, int baudIndexAfter,
                         bool spontaneous) {
+    if (ownReplyMuted_) {
+        mutedBaudIndexAfter_ = baudIndexAfter;
+        return;
+    }
     const SimFaults& f = config_.faults;
     Output out;
     out.baudIndexAfter = baudIndexAfter;

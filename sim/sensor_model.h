@@ -123,6 +123,11 @@ struct TraceEvent {
 };
 using TraceFn = std::function<void(const TraceEvent&)>;
 
+// Bytes to answer a request with in place of the sensor's own reply (a
+// replayed trace), or nothing: the sensor answers itself.
+using ReplyOverride = std::function<std::optional<std::vector<std::uint8_t>>(
+    std::span<const std::uint8_t, kFrameBytes> request)>;
+
 class SensorModel : public FarEnd {
   public:
     explicit SensorModel(SimConfig config = {});
@@ -152,6 +157,10 @@ class SensorModel : public FarEnd {
     SimIdentity& identity() { return config_.identity; }
     SimFaults& faults() { return config_.faults; }
     void setTrace(TraceFn trace) { trace_ = std::move(trace); }
+    // Asked for every request the sensor answers. A reply it gives goes out
+    // instead of the sensor's own (the faults still apply); the sensor
+    // follows the request all the same (memory, baud rate, flash).
+    void setReplyOverride(ReplyOverride override) { override_ = std::move(override); }
 
   private:
     void handleFrame(std::span<const std::uint8_t, kFrameBytes> bytes, SimTime now);
@@ -195,6 +204,11 @@ class SensorModel : public FarEnd {
     std::optional<SimTime> nextTrigger_;
 
     TraceFn trace_;
+    ReplyOverride override_;
+    // While the sensor follows a request whose reply is given: its own
+    // reply is not queued, only the line's baud change after it noted.
+    bool ownReplyMuted_ = false;
+    int mutedBaudIndexAfter_ = -1;
 };
 
 } // namespace kvor::sim

@@ -166,22 +166,33 @@ LineMonitor::LineMonitor(Paths& paths, ui::Popups& popups, protocol::TrafficRing
     QObject::connect(&button, &QPushButton::clicked, &timer_, [this] { show(); });
 }
 
+LineMonitor::LineMonitor(LineMonitor& live)
+    : paths_(live.paths_), popups_(live.popups_), live_(&live),
+      ownRing_(std::make_unique<protocol::TrafficRing>()), ring_(*ownRing_),
+      mainWindow_(live.mainWindow_) {
+    timer_.setInterval(kRefreshMs);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { refresh(); });
+}
+
 LineMonitor::~LineMonitor() = default;
 
 void LineMonitor::makeWindow() {
     window_ = std::make_unique<Window>(*this);
     QWidget* w = window_.get();
-    w->setWindowTitle(
-        QCoreApplication::translate("LineMonitor", "%1 - Line monitor").arg(kProductText));
-    w->setObjectName("LineMonitor");
+    showTitle();
+    w->setObjectName(isFile() ? "TraceFileMonitor" : "LineMonitor");
 
-    pause_ = new QPushButton(QCoreApplication::translate("LineMonitor", "Pause"), w);
-    pause_->setCheckable(true);
-    pause_->setToolTip(QCoreApplication::translate(
-        "LineMonitor", "Hold the list still; frames are still collected"));
-    auto* clear = new QPushButton(QCoreApplication::translate("LineMonitor", "Clear"), w);
-    clear->setToolTip(
-        QCoreApplication::translate("LineMonitor", "Forget every frame collected so far"));
+    // The trace-file window lists a file: nothing comes to hold or forget.
+    QPushButton* clear = nullptr;
+    if (!isFile()) {
+        pause_ = new QPushButton(QCoreApplication::translate("LineMonitor", "Pause"), w);
+        pause_->setCheckable(true);
+        pause_->setToolTip(QCoreApplication::translate(
+            "LineMonitor", "Hold the list still; frames are still collected"));
+        clear = new QPushButton(QCoreApplication::translate("LineMonitor", "Clear"), w);
+        clear->setToolTip(
+            QCoreApplication::translate("LineMonitor", "Forget every frame collected so far"));
+    }
     filter_ = new QComboBox(w);
     filter_->addItem(QCoreApplication::translate("LineMonitor", "all commands"),
                      TrafficModel::kAllCommands);
@@ -193,6 +204,10 @@ void LineMonitor::makeWindow() {
     auto* save = new QPushButton(QCoreApplication::translate("LineMonitor", "Save..."), w);
     save->setToolTip(
         QCoreApplication::translate("LineMonitor", "Save the frames listed as a trace file"));
+    auto* open = new QPushButton(QCoreApplication::translate("LineMonitor", "Open..."), w);
+    open->setObjectName("OpenTrace");
+    open->setToolTip(QCoreApplication::translate(
+        "LineMonitor", "Show a trace file in a window of its own (Ctrl+O); the live list goes on"));
     status_ = new QLabel(w);
     status_->setAccessibleDescription("Line monitor status");
 
@@ -222,22 +237,30 @@ void LineMonitor::makeWindow() {
                            metrics.horizontalAdvance(QString(36 * 3 - 1, 'F')) + pad);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(pause_);
-    bar->addWidget(clear);
-    bar->addSpacing(12);
+    if (!isFile()) {
+        bar->addWidget(pause_);
+        bar->addWidget(clear);
+        bar->addSpacing(12);
+    }
     bar->addWidget(filterLabel);
     bar->addWidget(filter_);
     bar->addSpacing(12);
     bar->addWidget(save);
+    bar->addWidget(open);
     bar->addSpacing(12);
     bar->addWidget(status_, 1);
     auto* layout = new QVBoxLayout(w);
     layout->addLayout(bar);
     layout->addWidget(table_, 1);
 
-    QObject::connect(pause_, &QPushButton::toggled, w, [this](bool on) { setPaused(on); });
-    QObject::connect(clear, &QPushButton::clicked, w, [this] { this->clear(); });
+    if (!isFile()) {
+        QObject::connect(pause_, &QPushButton::toggled, w, [this](bool on) { setPaused(on); });
+        QObject::connect(clear, &QPushButton::clicked, w, [this] { this->clear(); });
+    }
     QObject::connect(save, &QPushButton::clicked, w, [this] { this->save(); });
+    QObject::connect(open, &QPushButton::clicked, w, [this] { this->open(); });
+    QObject::connect(new QShortcut(QKeySequence::Open, w), &QShortcut::activated, w,
+                     [this] { this->open(); });
     QObject::connect(filter_, &QComboBox::activated, w,
                      [this](int i) { setFilter(filter_->itemData(i).toInt()); });
     QObject::connect(new QShortcut(Qt::Key_Escape, w), &QShortcut::activated, w,
@@ -263,7 +286,18 @@ void LineMonitor::show() {
 }
 
 void LineMonitor::close() {
+    if (file_) file_->close();
     if (window_) window_->close();
+}
+
+void LineMonitor::showTitle() {
+    if (!window_) return;
+    const QString title =
+        QCoreApplication::translate("LineMonitor", "%1 - Line monitor").arg(kProductText);
+    window_->setWindowTitle(
+        isFile() ? QCoreApplication::translate("LineMonitor", "%1 - %2")
+                       .arg(title, QFileInfo(QString::fromStdString(path_)).fileName())
+                 : title);
 }
 
 bool LineMonitor::visible() const { return window_ && window_->isVisible(); }
@@ -300,6 +334,7 @@ void LineMonitor::refresh() {
 }
 
 std::string LineMonitor::status() const {
+    if (isFile()) return fileStatus();
     std::string text = std::to_string(model_.rowCount()) + " listed, " +
                        std::to_string(ring_.size()) + " kept of the last " +
                        std::to_string(ring_.capacity());
@@ -355,6 +390,113 @@ void LineMonitor::save() {
     saved_ = core::ReplaceFile(path, text()) == 0 ? "Trace saved to " + path
                                                   : "Error writing trace file " + path;
     showStatus();
+}
+
+} // namespace kvor::views
+
+namespace kvor::views {
+
+namespace {
+
+// Why a trace file cannot be shown, in the window's language.
+QString ReadFailure(int error, const QString& path) {
+    switch (error) {
+    case core::TRACE_TOO_LARGE:
+        return QCoreApplication::translate("LineMonitor",
+                                           "Trace file %1 is too large (more than %2 MB)")
+            .arg(path)
+            .arg(core::kTraceFileLimit >> 20);
+    case core::TRACE_NO_TRACE_LINES:
+        return QCoreApplication::translate(
+                   "LineMonitor",
+                   "%1 is no trace file: not one line of the form SECONDS TX|RX HEX  # WHAT")
+            .arg(path);
+    case core::TRACE_READ_ERROR:
+        return QCoreApplication::translate("LineMonitor", "Error reading trace file %1").arg(path);
+    default:
+        return QCoreApplication::translate(
+                   "LineMonitor", "Cannot open trace file %1: missing, or not a regular file")
+            .arg(path);
+    }
+}
+
+} // namespace
+
+void LineMonitor::open() {
+    FileSelectRequest r;
+    const QString recorderFile = QString::fromStdString(paths_.recorderFile);
+    r.folder = !path_.empty()
+                   ? QFileInfo(QString::fromStdString(path_)).absolutePath().toStdString()
+               : recorderFile.isEmpty() ? paths_.programDir
+                                        : QFileInfo(recorderFile).absolutePath().toStdString();
+    r.defaultName = "LINE-TRACE.txt";
+    r.filter = QT_TRANSLATE_NOOP("Popups", "Trace file (*.txt)");
+    r.title = QT_TRANSLATE_NOOP("Popups", "K-VOR Line-Trace-File:");
+    r.button = BUTTON_LOAD;
+    r.restrictExtension = false; // a trace may have any name
+    r.allowMakeDir = false;
+    std::string path;
+    if (popups_.fileSelect(r, &path) != FILE_EXISTING) return;
+    openFile(path);
+}
+
+bool LineMonitor::openFile(const std::string& path) {
+    LineMonitor& live = isFile() ? *live_ : *this;
+    // Read into a ring apart: a file that fails leaves the window as it was.
+    auto fresh = std::make_unique<protocol::TrafficRing>();
+    core::TraceReadSummary summary;
+    // A large file takes a moment (a 250 MB one about two seconds).
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result = core::ReadTraceFile(
+        path,
+        [&fresh](const core::TraceRecord& r) {
+            fresh->push({r.seconds, r.kind, r.command, r.argument, r.bytes.data(),
+                         int(r.bytes.size()), r.cl});
+        },
+        &summary);
+    QApplication::restoreOverrideCursor();
+    if (result != core::TRACE_READ_OK) {
+        saved_ = ReadFailure(result, QString::fromStdString(path)).toStdString();
+        showStatus();
+        return false;
+    }
+    if (!live.file_) live.file_.reset(new LineMonitor(live));
+    LineMonitor& f = *live.file_;
+    std::swap(*f.ownRing_, *fresh);
+    f.path_ = path;
+    f.read_.clear();
+    if (summary.skipped > 0)
+        f.read_ = QCoreApplication::translate(
+                      "LineMonitor", "lines skipped: %1 (no trace lines), the first is line %2")
+                      .arg(summary.skipped)
+                      .arg(summary.firstSkipped)
+                      .toStdString();
+    f.saved_.clear();
+    if (&f != this) { // an earlier failure here is over
+        saved_.clear();
+        showStatus();
+    }
+    f.model_.reset();
+    f.model_.update();
+    f.show();
+    f.showTitle();
+    f.showStatus();
+    return true;
+}
+
+std::string LineMonitor::fileStatus() const {
+    std::string text = QCoreApplication::translate("LineMonitor", "%1 listed of %2 entries of %3")
+                           .arg(model_.rowCount())
+                           .arg(qulonglong(ring_.size()))
+                           .arg(QString::fromStdString(path_))
+                           .toStdString();
+    if (ring_.dropped() > 0)
+        text += QCoreApplication::translate("LineMonitor", ", the first %1 not kept")
+                    .arg(qulonglong(ring_.dropped()))
+                    .toStdString();
+    if (!read_.empty()) text += "; " + read_;
+    if (!saved_.empty()) text += ". " + saved_;
+    return text;
 }
 
 } // namespace kvor::views

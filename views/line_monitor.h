@@ -15,6 +15,16 @@
 // Pause holds the list still while entries are still collected: the frame a
 // technician looks at stays put, and nothing that happened meanwhile is
 // lost; resuming (or saving) lists it.
+//
+// Open... (Ctrl+O) reads a trace file (what --trace and Save write) into a
+// second window of the same kind, the trace-file window, with the same
+// filter, copy and save, beside the live one: the live list goes on
+// collecting and showing, and the technician can hold a customer's trace
+// next to what the sensor on the bench does now. The file's entries go into
+// a ring of the file window's own, so that a file keeps its last 100,000
+// entries as the live list keeps the line's; opening another file replaces
+// the window's content, and a file that cannot be read leaves it as it was
+// and says why on the status of the window Open was pressed in.
 #pragma once
 
 #include "protocol/traffic_log.h"
@@ -104,6 +114,17 @@ class LineMonitor {
     // Asks for the file (in the recorder file's folder) and writes the rows
     // listed as trace lines; the window's status says how it went.
     void save();
+    // Asks for a trace file (in the recorder file's folder) and shows it in
+    // the trace-file window.
+    void open();
+    // Shows `path` in the trace-file window (made when first needed). False
+    // when it cannot be read: this window's status says why, and the
+    // trace-file window keeps what it showed.
+    bool openFile(const std::string& path);
+    // The trace-file window's monitor; nullptr until a file was opened.
+    LineMonitor* fileMonitor() const { return file_.get(); }
+    // The trace file shown; empty for the live monitor.
+    const std::string& path() const { return path_; }
     // What the timer does while the window shows: the list takes in what
     // came, unless paused.
     void refresh();
@@ -120,18 +141,28 @@ class LineMonitor {
   private:
     class Window;
     class Table;
+    // The trace-file window of `live`, with a ring of its own.
+    LineMonitor(LineMonitor& live);
+    bool isFile() const { return live_ != nullptr; }
     void makeWindow();
+    void showTitle();
     void showStatus();
+    std::string fileStatus() const;
     void copySelection() const;
 
     Paths& paths_;
     ui::Popups& popups_;
+    LineMonitor* live_ = nullptr;                    // the trace-file window's: the live monitor
+    std::unique_ptr<protocol::TrafficRing> ownRing_; // the trace-file window's entries
     protocol::TrafficRing& ring_;
     QWidget& mainWindow_;
     TrafficModel model_{ring_};
     QTimer timer_;
     bool paused_ = false;
-    std::string saved_; // how the last save went
+    std::string saved_; // how the last save (or open) went
+    std::string path_;  // the trace file shown
+    std::string read_;  // what reading it gave: lines skipped
+    std::unique_ptr<LineMonitor> file_;
     std::unique_ptr<QWidget> window_;
     QTableView* table_ = nullptr;
     QPushButton* pause_ = nullptr;

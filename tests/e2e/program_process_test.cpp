@@ -218,7 +218,11 @@ TEST(Program, TraceFileFollowsTheLineFromStartUp) {
     const std::string text = Slurp(trace);
     EXPECT_NE(text.find(" TX 00 55 00 00 00 00 "), std::string::npos) << text;
     EXPECT_NE(text.find("  # dummy frame\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("  # reply to read PARA1 from RAM\n"), std::string::npos) << text;
+    // The whole reply, with its items, up to the line's end.
+    const size_t reply = text.find("  # reply to read PARA1 from RAM: Trigger-Threshold=");
+    ASSERT_NE(reply, std::string::npos) << text;
+    EXPECT_NE(text.find(" um-Offset=32767\n", reply), std::string::npos) << text;
+    EXPECT_EQ(text.find(" um-Offset=32767\n", reply), text.find('\n', reply) - 16) << text;
 }
 
 TEST(Program, OpensThePortAndEndsCleanlyOnSigterm) {

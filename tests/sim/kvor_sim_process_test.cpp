@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
@@ -72,6 +73,44 @@ TEST(KvorSimProcess, RefusesUnknownOptions) {
     ASSERT_TRUE(sim.waitForFinished(3000));
     EXPECT_EQ(sim.exitCode(), 2);
     EXPECT_TRUE(sim.readAllStandardError().contains("frob"));
+}
+
+// A trace that cannot be replayed is refused before any port is made, with
+// the reason; --help lists the option.
+TEST(KvorSimProcess, ReplayRefusesWhatIsNoTrace) {
+    const QString program = simulatorPath();
+    if (program.isEmpty()) GTEST_SKIP() << "kvor-sim is not built";
+    QTemporaryDir dir;
+    QFile binary(dir.filePath("binary.txt"));
+    ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+    binary.write(QByteArray("\x7F"
+                            "ELF\x02\x01\x00\x00\x00\n\xFF\xFE",
+                            13));
+    binary.close();
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {dir.filePath("missing.txt"), "cannot be opened"},
+        {dir.path(), "cannot be opened"},
+        {binary.fileName(), "not a trace file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QProcess sim;
+        sim.start(program, {"--replay", c.path});
+        ASSERT_TRUE(sim.waitForFinished(3000));
+        EXPECT_EQ(sim.exitCode(), 2);
+        EXPECT_EQ(sim.readAllStandardOutput(), "") << "no port";
+        const QString err = QString::fromLocal8Bit(sim.readAllStandardError());
+        EXPECT_TRUE(err.startsWith("kvor-sim: cannot replay " + c.path + ": "))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(c.reason)) << err.toStdString();
+    }
+    QProcess help;
+    help.start(program, {"--help"});
+    ASSERT_TRUE(help.waitForFinished(3000));
+    EXPECT_TRUE(help.readAllStandardOutput().contains("--replay TRACE"));
 }
 
 } // namespace

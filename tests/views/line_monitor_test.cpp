@@ -73,15 +73,20 @@ class LineMonitorTest : public MemorySensorTest {
 const std::vector<std::string> kConnectSequence = {
     "dummy frame",
     "echo check",
-    "reply to echo check",
+    "reply to echo check: echo mark",
     "firmware request",
     "", // the firmware text, checked by its start
     "hardware request",
-    "reply to hardware request",
+    "reply to hardware request: family 1, 4096 pixels, span 2048, firmware 316, model 80, "
+    "video 1024",
     "read PARA0 from RAM",
-    "reply to read PARA0 from RAM",
+    "reply to read PARA0 from RAM: Power=500 Power-Mode=1 Polarity=1 Eval-Mode=1 Eval-Begin=1 "
+    "Eval-End=1024 Teach-Value=512 Upper-Tolerance=100 Lower-Tolerance=100 Average=2 "
+    "Trigger-Mode=0 Analog-Out-Mode=0 CCD-OP-Mode=0 Hardware-Mode=1 Video-Threshold=25",
     "read PARA1 from RAM",
-    "reply to read PARA1 from RAM",
+    "reply to read PARA1 from RAM: Trigger-Threshold=256 RS-232-Mode=0 RS-232-Baudrate=1 "
+    "Analog-Zoom-Mode=0 Para5=0 Para6=0 Para7=0 Para8=0 Para9=0 Para10=0 Para11=0 "
+    "um-Slope=1024 um-Offset=32767",
 };
 
 TEST_F(LineMonitorTest, ConnectSequenceAppearsByteForByteInOrder) {
@@ -202,9 +207,8 @@ TEST_F(LineMonitorTest, FilterListsOneCommand) {
     OpenMonitor();
     const FilterCase cases[] = {
         {CMD_READ_RAM,
-         {"read PARA0 from RAM", "reply to read PARA0 from RAM", "read PARA1 from RAM",
-          "reply to read PARA1 from RAM"}},
-        {CMD_ECHO, {"echo check", "reply to echo check"}},
+         {kConnectSequence[7], kConnectSequence[8], kConnectSequence[9], kConnectSequence[10]}},
+        {CMD_ECHO, {"echo check", "reply to echo check: echo mark"}},
         {CMD_MEASURE, {}},
         {TrafficModel::kAllCommands, kConnectSequence},
     };
@@ -338,6 +342,92 @@ TEST_F(LineMonitorTest, CopyGivesTheRowsChosenAsTraceLines) {
     const size_t first = all.find('\n') + 1;
     const size_t third = all.find('\n', all.find('\n', first) + 1) + 1;
     EXPECT_EQ(text, all.substr(first, third - first));
+}
+
+// Open... shows a trace file in a window of its own, with the same
+// filter, copy and save, while the live list goes on; a file that is none
+// is refused and changes nothing.
+TEST_F(LineMonitorTest, OpensATraceFileBesideTheLiveList) {
+    ASSERT_TRUE(program->trace.open(path("trace.txt"), session().channel, loop()));
+    Connect();
+    protocol::ResetMaxMin(session());
+    const std::string trace = Read(path("trace.txt"));
+    {
+        QFile f(QString::fromStdString(path("trace.txt")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("a note of the technician\n0.9 RX 00 5"); // and a cut last line
+    }
+    OpenMonitor();
+    monitor().refresh();
+    const std::vector<std::string> live = column(TrafficModel::What);
+    ASSERT_EQ(live.size(), 13u);
+
+    popups.files.push_back({FILE_EXISTING, path("trace.txt")});
+    QTest::mouseClick(monitor().window()->findChild<QPushButton*>("OpenTrace"), Qt::LeftButton);
+    ASSERT_EQ(popups.fileRequests.size(), 1u);
+    EXPECT_EQ(popups.fileRequests[0].button, BUTTON_LOAD);
+    views::LineMonitor* file = monitor().fileMonitor();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->visible());
+    EXPECT_TRUE(monitor().visible()) << "the live list stays";
+    QWidget* window = file->window();
+    EXPECT_TRUE(window->windowTitle().endsWith("trace.txt")) << window->windowTitle().toStdString();
+    EXPECT_EQ(window->findChildren<QPushButton*>().size(), 2)
+        << "Save and Open, no Pause, no Clear";
+    EXPECT_EQ(file->text(), trace) << "the entries, their requests and their fields";
+    EXPECT_NE(file->status().find("13 listed of 13 entries of " + path("trace.txt")),
+              std::string::npos)
+        << file->status();
+    EXPECT_NE(file->status().find("lines skipped: 2 (no trace lines), the first is line 14"),
+              std::string::npos)
+        << file->status();
+
+    // The filter and copy, as a technician uses them.
+    auto* combo = window->findChild<QComboBox*>();
+    const int item = combo->findData(CMD_RESET_MAXMIN);
+    combo->setCurrentIndex(item);
+    emit combo->activated(item);
+    ASSERT_EQ(file->model().rowCount(), 2);
+    auto* table = window->findChild<QTableView*>();
+    table->selectAll();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    const size_t last2 = trace.rfind('\n', trace.rfind('\n', trace.size() - 2) - 1) + 1;
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), trace.substr(last2));
+    popups.files.push_back({FILE_NEW, path("resets.txt")});
+    file->save();
+    EXPECT_EQ(Read(path("resets.txt")), trace.substr(last2));
+
+    // The live list goes on by itself.
+    protocol::ResetMaxMin(session());
+    monitor().refresh();
+    file->refresh();
+    EXPECT_EQ(model().rowCount(), 15);
+    EXPECT_EQ(file->model().rowCount(), 2);
+
+    // Ctrl+O in the file window: a binary file is refused, the window keeps its file.
+    {
+        QFile f(QString::fromStdString(path("binary.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01\xFF\xFE\n\x7F"
+                           "ELF",
+                           9));
+    }
+    popups.files.push_back({FILE_EXISTING, path("binary.txt")});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(table, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(popups.fileRequests.size(), 3u);
+    EXPECT_NE(file->status().find(path("binary.txt") + " is no trace file"), std::string::npos)
+        << file->status();
+    EXPECT_EQ(file->path(), path("trace.txt"));
+    EXPECT_EQ(file->model().rowCount(), 2);
+    // A folder neither.
+    EXPECT_FALSE(monitor().openFile(dir.path().toStdString()));
+    EXPECT_NE(monitor().status().find("Cannot open trace file"), std::string::npos);
+
+    // Closing the main panel closes both.
+    monitor().close();
+    EXPECT_FALSE(file->visible());
 }
 
 TEST_F(LineMonitorTest, RightClickShowsHelpAndOpensNothing) {
