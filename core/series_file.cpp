@@ -84,6 +84,14 @@ bool Number(std::string_view s, double& value) {
     return Number(dotted, value);
 }
 
+// A number of a sample line: no sensor value or time comes near 10^12, and
+// below that every sum the statistics take stays exact enough and finite.
+constexpr double kLargestSampleNumber = 1e12;
+
+bool SampleNumber(std::string_view s, double& value) {
+    return Number(s, value) && std::fabs(value) <= kLargestSampleNumber;
+}
+
 // Splits at any of `separators`; runs of blanks count as one separator when
 // `separators` is blank.
 void Fields(std::string_view line, std::string_view separators, bool merge,
@@ -146,7 +154,7 @@ SeriesResult ParseRecorder(std::string_view text) {
         case 0: s.date = cp1252ToUtf8(Trim(value)); break;
         case 1: s.clock = cp1252ToUtf8(Trim(value)); break;
         case 2:
-            if (!Number(value, v) || v < 0) return Fail(SeriesError::Header, 3);
+            if (!Number(value, v) || v < 0 || v > 1e6) return Fail(SeriesError::Header, 3);
             s.increment = v;
             break;
         case 3:
@@ -192,7 +200,8 @@ SeriesResult ParseRecorder(std::string_view text) {
         bool read = layout.count == 0 ? fields.size() == 5 || int(fields.size()) == named.count
                                       : int(fields.size()) == layout.count;
         values.assign(fields.size(), 0.0);
-        for (std::size_t i = 0; read && i < fields.size(); ++i) read = Number(fields[i], values[i]);
+        for (std::size_t i = 0; read && i < fields.size(); ++i)
+            read = SampleNumber(fields[i], values[i]);
         if (!read) {
             if (!ended) {
                 s.notes.push_back(CutNote(lines.number()));
@@ -252,7 +261,8 @@ SeriesResult ParseCsv(std::string_view text, SeriesKind kind) {
         Fields(line, ",", false, fields);
         bool read = fields.size() == names.size();
         values.assign(fields.size(), 0.0);
-        for (std::size_t i = 0; read && i < fields.size(); ++i) read = Number(fields[i], values[i]);
+        for (std::size_t i = 0; read && i < fields.size(); ++i)
+            read = SampleNumber(fields[i], values[i]);
         if (!read) {
             if (!ended) {
                 s.notes.push_back(CutNote(lines.number()));

@@ -29,6 +29,10 @@ void MakeHistogram(const std::vector<double>& x, double lo, double hi, bool inte
     } else {
         h.from = lo;
         h.width = (hi - lo) / k;
+        if (!(h.width > 0)) { // values a few bits apart: one bin
+            h.width = hi - lo;
+            k = 1;
+        }
     }
     h.counts.assign(std::size_t(k), 0);
     for (const double v : x) {
