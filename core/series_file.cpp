@@ -117,9 +117,16 @@ SeriesResult Fail(SeriesError error, long long line = 0) {
     return r;
 }
 
-std::string CutNote(long long line) {
-    return "the last line (" + std::to_string(line) +
-           ") has no line end and cannot be read: cut off, left out";
+std::string WithNumber(const char* text, long long number) {
+    std::string out = text;
+    if (const std::size_t at = out.find("%1"); at != std::string::npos)
+        out.replace(at, 2, std::to_string(number));
+    return out;
+}
+
+void NoteCut(Series& s, long long line) {
+    s.cutLine = line;
+    s.notes.push_back(WithNumber(kCutLineNote, line));
 }
 
 // Which column of a sample line holds what (-1: none).
@@ -204,7 +211,7 @@ SeriesResult ParseRecorder(std::string_view text) {
             read = SampleNumber(fields[i], values[i]);
         if (!read) {
             if (!ended) {
-                s.notes.push_back(CutNote(lines.number()));
+                NoteCut(s, lines.number());
                 break;
             }
             return Fail(SeriesError::Line, lines.number());
@@ -265,7 +272,7 @@ SeriesResult ParseCsv(std::string_view text, SeriesKind kind) {
             read = SampleNumber(fields[i], values[i]);
         if (!read) {
             if (!ended) {
-                s.notes.push_back(CutNote(lines.number()));
+                NoteCut(s, lines.number());
                 break;
             }
             return Fail(SeriesError::Line, lines.number());
@@ -290,14 +297,20 @@ SeriesResult ParseCsv(std::string_view text, SeriesKind kind) {
             s.setPoint = values[std::size_t(setPoint)];
         }
     }
-    if (empty > 0)
-        s.notes.push_back(std::to_string(empty) +
-                          " empty slots of the roll graph's history (all zero) left out");
+    if (empty > 0) {
+        s.emptySlots = empty;
+        s.notes.push_back(WithNumber(kEmptySlotsNote, empty));
+    }
     if (s.pixels.empty()) return Fail(SeriesError::NoSamples);
     return r;
 }
 
 } // namespace
+
+const char* const kCutLineNote = KVOR_TR_NOOP(
+    "Series", "the last line (%1) has no line end and cannot be read: cut off, left out");
+const char* const kEmptySlotsNote =
+    KVOR_TR_NOOP("Series", "%1 empty slots of the roll graph's history (all zero) left out");
 
 const char* SeriesErrorTemplate(SeriesError error) {
     switch (error) {
@@ -325,10 +338,7 @@ const char* SeriesErrorTemplate(SeriesError error) {
 }
 
 std::string SeriesErrorText(const SeriesResult& result) {
-    std::string text = SeriesErrorTemplate(result.error);
-    if (const std::size_t at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(result.line));
-    return text;
+    return WithNumber(SeriesErrorTemplate(result.error), result.line);
 }
 
 const char* SeriesKindName(SeriesKind kind) {

@@ -71,8 +71,11 @@ struct Series {
     long long offsetUm = 0;
     double slopeUm = 0; // µm per pixel
 
-    // What was left out, one English sentence each.
+    // What was left out, one English sentence each (kCutLineNote,
+    // kEmptySlotsNote with their numbers put in), and those numbers.
     std::vector<std::string> notes;
+    long long cutLine = 0;    // the number of the cut last line left out; 0: none
+    long long emptySlots = 0; // of the roll graph's history
 
     std::size_t size() const { return pixels.size(); }
     bool hasMicrometres() const { return !micrometres.empty(); }
@@ -102,6 +105,11 @@ struct SeriesResult {
     Series series;      // when error is None
     bool ok() const { return error == SeriesError::None; }
 };
+
+// The notes' texts, "%1" where the number goes (translated in the context
+// "Series" by the window).
+extern const char* const kCutLineNote;
+extern const char* const kEmptySlotsNote;
 
 // The text of an error with "%1" where the line number goes (English; the
 // window translates it in the context "Series").

@@ -18,14 +18,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStandardItemModel>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace kvor::views {
@@ -44,7 +43,9 @@ const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kBandFill(0x00, 0x80, 0x00, 0x20);
 const QColor kSelectionFill(0x30, 0x60, 0xE0, 0x30);
 
-QString Number(const std::optional<double>& v) { return QString::fromStdString(core::StatsNumber(v)); }
+QString Number(const std::optional<double>& v) {
+    return QString::fromStdString(core::StatsNumber(v));
+}
 
 // A number typed in, with the user's decimal separator or a point; empty: none.
 std::optional<double> Typed(const QString& text, bool* ok) {
@@ -62,11 +63,11 @@ std::optional<double> Typed(const QString& text, bool* ok) {
 
 // The rows of the statistics table.
 constexpr const char* kRows[] = {
-    QT_TRANSLATE_NOOP("Review", "count"),   QT_TRANSLATE_NOOP("Review", "mean"),
+    QT_TRANSLATE_NOOP("Review", "count"),         QT_TRANSLATE_NOOP("Review", "mean"),
     QT_TRANSLATE_NOOP("Review", "std deviation"), QT_TRANSLATE_NOOP("Review", "minimum"),
-    QT_TRANSLATE_NOOP("Review", "maximum"), QT_TRANSLATE_NOOP("Review", "range"),
-    QT_TRANSLATE_NOOP("Review", "in band"), QT_TRANSLATE_NOOP("Review", "Cp"),
-    QT_TRANSLATE_NOOP("Review", "Cpk"),     QT_TRANSLATE_NOOP("Review", "drift")};
+    QT_TRANSLATE_NOOP("Review", "maximum"),       QT_TRANSLATE_NOOP("Review", "range"),
+    QT_TRANSLATE_NOOP("Review", "in band"),       QT_TRANSLATE_NOOP("Review", "Cp"),
+    QT_TRANSLATE_NOOP("Review", "Cpk"),           QT_TRANSLATE_NOOP("Review", "drift")};
 
 QStringList Cells(const StatsReport& r) {
     const core::Stats& s = r.stats;
@@ -190,19 +191,24 @@ void ReviewWindow::makeWindow() {
     w->setWindowTitle(Tr("%1 - Review").arg(kProductText));
 
     auto* open = new QPushButton(Tr("Open..."), w);
+    open->setObjectName("ReviewOpen");
     open->setAccessibleName("Open series");
     open->setToolTip(Tr("Open a recorder file, a measure CSV or a roll graph CSV (Ctrl+O)"));
     file_ = new QLabel(w);
+    file_->setObjectName("ReviewFile");
     file_->setAccessibleDescription("Series file");
     file_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     unit_ = new QComboBox(w);
     unit_->addItem(Tr("pixel"));
     unit_->addItem(QString::fromUtf8("µm"));
+    unit_->setObjectName("ReviewUnit");
     unit_->setAccessibleDescription("Unit of the measured value");
     auto* unitLabel = new QLabel(Tr("&Unit:"), w);
     unitLabel->setBuddy(unit_);
-    const auto input = [w](const char* name, const char* label, QLineEdit** edit) {
+    const auto input = [w](const char* object, const char* name, const char* label,
+                           QLineEdit** edit) {
         *edit = new QLineEdit(w);
+        (*edit)->setObjectName(object);
         (*edit)->setAccessibleName(Tr(name));
         (*edit)->setMaximumWidth(90);
         (*edit)->setPlaceholderText(QString::fromUtf8("—"));
@@ -210,20 +216,23 @@ void ReviewWindow::makeWindow() {
         l->setBuddy(*edit);
         return l;
     };
-    QLabel* lowerLabel = input(QT_TRANSLATE_NOOP("Review", "Lower limit"),
+    QLabel* lowerLabel = input("ReviewLower", QT_TRANSLATE_NOOP("Review", "Lower limit"),
                                QT_TRANSLATE_NOOP("Review", "&Lower:"), &lower_);
-    QLabel* upperLabel = input(QT_TRANSLATE_NOOP("Review", "Upper limit"),
+    QLabel* upperLabel = input("ReviewUpper", QT_TRANSLATE_NOOP("Review", "Upper limit"),
                                QT_TRANSLATE_NOOP("Review", "U&pper:"), &upper_);
-    QLabel* setLabel = input(QT_TRANSLATE_NOOP("Review", "Set-point"),
+    QLabel* setLabel = input("ReviewSetPoint", QT_TRANSLATE_NOOP("Review", "Set-point"),
                              QT_TRANSLATE_NOOP("Review", "&Set-point:"), &setPoint_);
     auto* copy = new QPushButton(Tr("Copy"), w);
+    copy->setObjectName("ReviewCopy");
     copy->setAccessibleName("Copy statistics");
     copy->setToolTip(Tr("Copy the statistics as text (Ctrl+C)"));
     auto* save = new QPushButton(Tr("Save..."), w);
+    save->setObjectName("ReviewSave");
     save->setAccessibleName("Save statistics");
     save->setToolTip(Tr("Save the statistics as CSV or JSON"));
 
     plot_ = new Plot(*this, w);
+    plot_->setObjectName("ReviewPlot");
     plot_->setAccessibleName("Measured value over time");
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
@@ -232,11 +241,20 @@ void ReviewWindow::makeWindow() {
     plot_->graph(0)->setPen(QPen(kRed, 1));
     plot_->setMinimumSize(420, 300);
     histogram_ = new QCustomPlot(w);
+    histogram_->setObjectName("ReviewHistogram");
     histogram_->setAccessibleName("Histogram");
     histogram_->setMinimumSize(280, 180);
     new QCPBars(histogram_->xAxis, histogram_->yAxis);
     histogram_->yAxis->setLabel(Tr("samples"));
+    QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
+    whole->setTickStep(1);
+    whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    histogram_->yAxis->setTicker(whole);
+    histogram_->plotLayout()->insertRow(0);
+    histogramTitle_ = new QCPTextElement(histogram_, QString(), QFont(w->font().family(), 9));
+    histogram_->plotLayout()->addElement(0, 0, histogramTitle_);
     table_ = new QTableWidget(int(std::size(kRows)), 2, w);
+    table_->setObjectName("ReviewStatistics");
     table_->setAccessibleName("Statistics");
     table_->setHorizontalHeaderLabels({Tr("whole series"), Tr("selection")});
     QStringList rows;
@@ -246,9 +264,17 @@ void ReviewWindow::makeWindow() {
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setMinimumWidth(300);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     cursor_ = new QLabel(w);
+    cursor_->setObjectName("ReviewCursor");
     cursor_->setAccessibleDescription("Value under the mouse");
+    cursor_->setMinimumWidth(
+        QFontMetrics(cursor_->font()).horizontalAdvance("000000.000 s: 000000 pixel"));
     status_ = new QLabel(w);
+    status_->setObjectName("ReviewStatus");
     status_->setAccessibleDescription("Review status");
     status_->setWordWrap(true);
 
@@ -270,13 +296,14 @@ void ReviewWindow::makeWindow() {
     auto* side = new QWidget(w);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->addWidget(table_, 3);
-    sideLayout->addWidget(histogram_, 2);
+    sideLayout->addWidget(table_);
+    sideLayout->addWidget(histogram_, 1);
     auto* split = new QSplitter(Qt::Horizontal, w);
     split->addWidget(plot_);
     split->addWidget(side);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({680, 480});
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(cursor_);
     bottom->addSpacing(16);
@@ -365,9 +392,12 @@ bool ReviewWindow::open(const std::string& path) {
     show();
     showSeries();
     QString info = QString::fromStdString(core::SeriesKindName(series_->kind)) + ", " +
-                   QCoreApplication::translate("Review", "%n samples", nullptr,
-                                               int(std::min<size_t>(series_->size(), INT_MAX)));
-    for (const std::string& note : series_->notes) info += "; " + QString::fromStdString(note);
+                   Tr("samples: %1").arg(series_->size());
+    const auto note = [](const char* text, long long number) {
+        return "; " + QCoreApplication::translate("Series", text).arg(number);
+    };
+    if (series_->cutLine > 0) info += note(core::kCutLineNote, series_->cutLine);
+    if (series_->emptySlots > 0) info += note(core::kEmptySlotsNote, series_->emptySlots);
     say(info);
     return true;
 }
@@ -378,8 +408,9 @@ const std::vector<double>& ReviewWindow::values() const {
 
 void ReviewWindow::showSeries() {
     file_->setText(QString::fromStdString(path_));
-    window_->setWindowTitle(Tr("%1 - Review - %2")
-                                .arg(kProductText, QFileInfo(QString::fromStdString(path_)).fileName()));
+    window_->setWindowTitle(
+        Tr("%1 - Review - %2")
+            .arg(kProductText, QFileInfo(QString::fromStdString(path_)).fileName()));
     auto* item = qobject_cast<QStandardItemModel*>(unit_->model());
     if (item) item->item(1)->setEnabled(series_->hasMicrometres());
     unit_->setCurrentIndex(micrometres_ ? 1 : 0);
@@ -388,8 +419,8 @@ void ReviewWindow::showSeries() {
                              QVector<double>(y.begin(), y.end()),
                              std::is_sorted(series_->time.begin(), series_->time.end()));
     plot_->xAxis->setLabel(series_->timeBase == TimeBase::Seconds ? Tr("time [s]") : Tr("sample"));
-    plot_->yAxis->setLabel(Tr("measured value [%1]").arg(micrometres_ ? QString::fromUtf8("µm")
-                                                                      : Tr("pixel")));
+    plot_->yAxis->setLabel(
+        Tr("measured value [%1]").arg(micrometres_ ? QString::fromUtf8("µm") : Tr("pixel")));
     histogram_->xAxis->setLabel(micrometres_ ? QString::fromUtf8("µm") : Tr("pixel"));
     fillBandInputs();
     recompute();
@@ -572,7 +603,8 @@ void ReviewWindow::drawHistogram() {
     const double margin = std::max((hi - lo) * 0.05, 0.5);
     histogram_->xAxis->setRange(lo - margin, hi + margin);
     histogram_->yAxis->setRange(0, std::max(most * 1.1, 1.0));
-    histogram_->setWindowTitle(selection_ ? Tr("selection") : Tr("whole series"));
+    histogramTitle_->setText(selection_ ? Tr("histogram of the selection")
+                                        : Tr("histogram of the whole series"));
     histogram_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -632,10 +664,9 @@ void ReviewWindow::say(const QString& text) {
 
 std::string ReviewWindow::text() const {
     if (!series_) return {};
-    std::string text = "K-VOR-MX-Reruz review of " + path_ + "\n" +
-                       core::SeriesKindName(series_->kind) + ", " +
-                       std::to_string(series_->size()) + " samples\n\nwhole series\n" +
-                       core::StatsText(whole_);
+    std::string text =
+        "K-VOR-MX-Reruz review of " + path_ + "\n" + core::SeriesKindName(series_->kind) + ", " +
+        std::to_string(series_->size()) + " samples\n\nwhole series\n" + core::StatsText(whole_);
     if (selection_) text += "\nselection\n" + core::StatsText(*selection_);
     return text;
 }
@@ -677,9 +708,9 @@ void ReviewWindow::save() {
     const int chosen = popups_.fileSelect(r, &path);
     if (chosen != FILE_EXISTING && chosen != FILE_NEW) return;
     if (chosen == FILE_EXISTING &&
-        !popups_.confirm(QT_TRANSLATE_NOOP("Popups", "ATTENTION!"),
-                         QT_TRANSLATE_NOOP("Popups",
-                                           "Statistics-File already exists - overwrite ?")))
+        !popups_.confirm(
+            QT_TRANSLATE_NOOP("Popups", "ATTENTION!"),
+            QT_TRANSLATE_NOOP("Popups", "Statistics-File already exists - overwrite ?")))
         return;
     const QString file = QString::fromStdString(path);
     say(saveTo(path) ? Tr("Statistics saved to %1").arg(file) : Tr("Error writing %1").arg(file));

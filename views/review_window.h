@@ -33,6 +33,7 @@
 #include <string>
 
 class QCustomPlot;
+class QCPTextElement;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -125,6 +126,7 @@ class ReviewWindow {
     std::unique_ptr<QWidget> window_;
     QCustomPlot* plot_ = nullptr;
     QCustomPlot* histogram_ = nullptr;
+    QCPTextElement* histogramTitle_ = nullptr;
     QTableWidget* table_ = nullptr;
     QComboBox* unit_ = nullptr;
     QLineEdit *lower_ = nullptr, *upper_ = nullptr, *setPoint_ = nullptr;

@@ -166,6 +166,7 @@ TEST_F(SeriesFiles, CsvOfMeasureAndOfTheRollGraph) {
     EXPECT_EQ(s.setPoint, 510);
     ASSERT_EQ(s.notes.size(), 1u);
     EXPECT_EQ(s.notes[0], "97 empty slots of the roll graph's history (all zero) left out");
+    EXPECT_EQ(s.emptySlots, 97);
 }
 
 // A file cut while it was written loses its cut line and nothing else; a
@@ -190,7 +191,10 @@ TEST_F(SeriesFiles, CutLastLineIsLeftOutWithANote) {
         EXPECT_EQ(r.series.pixels.size(), r.series.time.size());
         EXPECT_EQ(r.series.notes.size(), c.note ? 1u : 0u);
         if (c.note) {
-            EXPECT_NE(r.series.notes[0].find("cut off, left out"), std::string::npos);
+            EXPECT_EQ(r.series.notes[0], "the last line (" + std::to_string(r.series.cutLine) +
+                                             ") has no line end and cannot be read: cut off, "
+                                             "left out");
+            EXPECT_EQ(r.series.cutLine, long(c.pixels.size()) + (c.bytes[0] == 'D' ? 8 : 2));
         }
     }
 }

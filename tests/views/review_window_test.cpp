@@ -9,6 +9,7 @@
 #include "core/cp1252.h"
 #include "core/live_values.h"
 #include "core/recorder_file.h"
+#include "views/logo.h"
 #include "views/review_window.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <qcustomplot.h>
@@ -53,8 +55,8 @@ class ReviewWindowTest : public MemorySensorTest {
     // A recorder file of mode 0, one sample each 0.5 s, micrometres ten times the pixels.
     std::string Recorder(const char* name, const std::vector<uint16_t>& values) {
         core::ParameterBlock para1{};
-        std::string text = core::RecorderHeader(0, "18.12.2026", "10:00:00", 0.5,
-                                                int(values.size()), para1);
+        std::string text =
+            core::RecorderHeader(0, "18.12.2026", "10:00:00", 0.5, int(values.size()), para1);
         for (const uint16_t v : values) {
             core::LiveValues live;
             live.measValue = v;
@@ -76,6 +78,13 @@ class ReviewWindowTest : public MemorySensorTest {
         edit->selectAll();
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // The mouse moved over a widget (QTest's moves do not reach an offscreen
+    // window's widgets once a button went up).
+    static void Move(QWidget* w, QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton,
+                         buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
     }
     int Px(double time) {
         return int(std::lround(Part<QCustomPlot>("ReviewPlot")->xAxis->coordToPixel(time)));
@@ -121,7 +130,7 @@ TEST_F(ReviewWindowTest, ShiftDragSelectsARangeEscDropsItThenCloses) {
     const int y = plot->axisRect()->center().y();
     // From 0.9 s to 2.6 s: the samples at 1, 1.5, 2 and 2.5 s.
     QTest::mousePress(plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(Px(0.9), y));
-    QTest::mouseMove(plot, QPoint(Px(1.8), y));
+    Move(plot, QPoint(Px(1.8), y), Qt::LeftButton);
     QTest::mouseRelease(plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(Px(2.6), y));
     ASSERT_TRUE(review().selection());
     EXPECT_EQ(Cell(Count, 1), "4");
@@ -129,7 +138,8 @@ TEST_F(ReviewWindowTest, ShiftDragSelectsARangeEscDropsItThenCloses) {
     EXPECT_EQ(Cell(Maximum, 1), "503");
     EXPECT_EQ(Cell(Count, 0), "10");
     // The cursor read-out names the nearest sample.
-    QTest::mouseMove(plot, QPoint(Px(1.45), y));
+    Move(plot, QPoint(Px(1.45), y));
+
     EXPECT_EQ(Part<QLabel>("ReviewCursor")->text().toStdString(), "1.5 s: 503 pixel");
 
     // The right button selects too.
@@ -205,7 +215,9 @@ TEST_F(ReviewWindowTest, RefusedFileKeepsTheSeriesShown) {
     ASSERT_TRUE(review().open(Recorder("r.dat", kTen)));
     const std::string fifo = path("pipe.dat");
     ASSERT_TRUE(MakeFifo(fifo));
-    std::ofstream(path("garbage.dat"), std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x01\0\0", 9);
+    std::ofstream(path("garbage.dat"), std::ios::binary) << std::string("\x7f"
+                                                                        "ELF\x02\x01\x01\0\0",
+                                                                        9);
     const struct {
         std::string file;
         const char* says;
@@ -234,8 +246,9 @@ TEST_F(ReviewWindowTest, CopyAndSave) {
     review().select(1, 2.5);
     QTest::mouseClick(Part("ReviewCopy"), Qt::LeftButton);
     const std::string copied = QApplication::clipboard()->text().toStdString();
-    EXPECT_NE(copied.find("whole series\nrange of time:      whole series\ncount:              10\n"),
-              std::string::npos)
+    EXPECT_NE(
+        copied.find("whole series\nrange of time:      whole series\ncount:              10\n"),
+        std::string::npos)
         << copied;
     EXPECT_NE(copied.find("selection\nrange of time:      selection, from 1 s to 2.5 s\n"
                           "count:              4\n"),
@@ -258,8 +271,7 @@ TEST_F(ReviewWindowTest, CopyAndSave) {
     popups.files.push_back({ui::FILE_NEW, path("stats.json")});
     QTest::mouseClick(Part("ReviewSave"), Qt::LeftButton);
     const std::string json = read(path("stats.json"));
-    EXPECT_EQ(json.rfind("{\"file\":\"" + path("r.dat") + "\",\"kind\":\"recorder file\"", 0),
-              0u)
+    EXPECT_EQ(json.rfind("{\"file\":\"" + path("r.dat") + "\",\"kind\":\"recorder file\"", 0), 0u)
         << json;
     EXPECT_NE(json.find("\"label\":\"selection\""), std::string::npos);
     EXPECT_NE(Part<QLabel>("ReviewStatus")->text().indexOf("Statistics saved to"), -1);
@@ -272,7 +284,8 @@ TEST_F(ReviewWindowTest, Screenshot) {
     if (docs.isEmpty()) GTEST_SKIP() << "KVOR_SCREENSHOTS not set";
     std::vector<uint16_t> values;
     for (int k = 0; k < 600; ++k)
-        values.push_back(uint16_t(500 + k / 60 + int(6 * std::sin(k * 0.7) + 4 * std::cos(k * 1.9))));
+        values.push_back(
+            uint16_t(500 + k / 60 + int(6 * std::sin(k * 0.7) + 4 * std::cos(k * 1.9))));
     session().params.lines.teach = 505;
     session().params.lines.lowerTolerance = 490;
     session().params.lines.upperTolerance = 520;
@@ -283,7 +296,7 @@ TEST_F(ReviewWindowTest, Screenshot) {
     review().plot()->replot();
     review().histogram()->replot();
     auto* plot = Part<QCustomPlot>("ReviewPlot");
-    QTest::mouseMove(plot, QPoint(Px(230), plot->axisRect()->center().y()));
+    Move(plot, QPoint(Px(230), plot->axisRect()->center().y()));
     EXPECT_TRUE(review().window()->grab().save(docs + "/review-window.png"));
 }
 
