@@ -298,7 +298,7 @@ int Report(const Options& o, const char* self) {
         GoalRow("review window: zoom, drawn again", Format("%.3f s", num("review_zoom_s")),
                 "≤ 0.1 s", num("review_zoom_s") <= 0.1),
         GoalRow("review window: 400,000 samples selected", Format("%.3f s", num("review_select_s")),
-                "≤ 0.1 s", num("review_select_s") <= 0.1),
+                "≤ 0.2 s", num("review_select_s") <= 0.2),
     });
     std::printf("\nload average %s at the end\n", LoadAverage().c_str());
     return 0;

@@ -72,6 +72,13 @@ bool Number(std::string_view s, double& value) {
     s = Trim(s);
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
+    // Most numbers of a series are integers, which read several times faster.
+    long long whole = 0;
+    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), whole);
+        ec == std::errc() && end == s.data() + s.size()) {
+        value = double(whole);
+        return true;
+    }
     double v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec == std::errc() && end == s.data() + s.size() && std::isfinite(v)) {
@@ -181,6 +188,8 @@ SeriesResult ParseRecorder(std::string_view text) {
         }
     }
     if (!lines.next(line, ended)) return Fail(SeriesError::Header, 7);
+    const auto expected = std::size_t(std::count(text.begin(), text.end(), '\n'));
+    s.pixels.reserve(std::min(expected, kMaxSeriesSamples));
     const std::string columns = Skeleton(line);
     Layout named; // the columns the header names
     if (columns == "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[m]") {
@@ -216,7 +225,10 @@ SeriesResult ParseRecorder(std::string_view text) {
             }
             return Fail(SeriesError::Line, lines.number());
         }
-        if (layout.count == 0) layout = fields.size() == 5 ? five : named;
+        if (layout.count == 0) {
+            layout = fields.size() == 5 ? five : named;
+            if (layout.micrometres >= 0) s.micrometres.reserve(s.pixels.capacity());
+        }
         if (s.pixels.size() >= kMaxSeriesSamples) return Fail(SeriesError::TooManySamples);
         s.pixels.push_back(values[std::size_t(layout.pixels)]);
         if (layout.micrometres >= 0)
@@ -388,6 +400,7 @@ SeriesResult ReadSeriesFile(const std::string& path) {
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > kMaxSeriesFileBytes) return Fail(SeriesError::TooLarge);
     std::string bytes;
+    if (!ec) bytes.reserve(std::size_t(size) + 1); // kept by the read, which only clears it
     switch (ReadRegularFile(path, kMaxSeriesFileBytes + 1, bytes)) {
     case 0: break;
     case REGULAR_FILE_CANNOT_OPEN:

@@ -93,18 +93,22 @@ Stats ComputeStats(const std::vector<double>& time, const std::vector<double>& v
     Stats s;
     if (band && band->lower > band->upper) band.reset();
     const std::size_t n = std::min(time.size(), values.size());
-    std::vector<double> t, x;
-    const bool all = from == -kWholeSeries && to == kWholeSeries;
-    if (all) {
-        t.assign(time.begin(), time.begin() + std::ptrdiff_t(n));
-        x.assign(values.begin(), values.begin() + std::ptrdiff_t(n));
-    } else {
+    // The whole series is used as it is; a range is copied out.
+    std::vector<double> tRange, xRange;
+    const bool all = from == -kWholeSeries && to == kWholeSeries && time.size() == values.size();
+    if (!all) {
+        std::size_t inside = 0;
+        for (std::size_t i = 0; i < n; ++i) inside += time[i] >= from && time[i] <= to;
+        tRange.reserve(inside);
+        xRange.reserve(inside);
         for (std::size_t i = 0; i < n; ++i)
             if (time[i] >= from && time[i] <= to) {
-                t.push_back(time[i]);
-                x.push_back(values[i]);
+                tRange.push_back(time[i]);
+                xRange.push_back(values[i]);
             }
     }
+    const std::vector<double>& t = all ? time : tRange;
+    const std::vector<double>& x = all ? values : xRange;
     s.count = x.size();
     if (x.empty()) return s;
 

@@ -188,22 +188,23 @@ void ReviewWindow::makeWindow() {
     window_ = std::make_unique<Window>();
     QWidget* w = window_.get();
     w->setObjectName("ReviewWindow");
-    w->setWindowTitle(Tr("%1 - Review").arg(kProductText));
+    w->setWindowTitle(QCoreApplication::translate("Review", "%1 - Review").arg(kProductText));
 
-    auto* open = new QPushButton(Tr("Open..."), w);
+    auto* open = new QPushButton(QCoreApplication::translate("Review", "Open..."), w);
     open->setObjectName("ReviewOpen");
     open->setAccessibleName("Open series");
-    open->setToolTip(Tr("Open a recorder file, a measure CSV or a roll graph CSV (Ctrl+O)"));
+    open->setToolTip(QCoreApplication::translate(
+        "Review", "Open a recorder file, a measure CSV or a roll graph CSV (Ctrl+O)"));
     file_ = new QLabel(w);
     file_->setObjectName("ReviewFile");
     file_->setAccessibleDescription("Series file");
     file_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     unit_ = new QComboBox(w);
-    unit_->addItem(Tr("pixel"));
+    unit_->addItem(QCoreApplication::translate("Review", "pixel"));
     unit_->addItem(QString::fromUtf8("µm"));
     unit_->setObjectName("ReviewUnit");
     unit_->setAccessibleDescription("Unit of the measured value");
-    auto* unitLabel = new QLabel(Tr("&Unit:"), w);
+    auto* unitLabel = new QLabel(QCoreApplication::translate("Review", "&Unit:"), w);
     unitLabel->setBuddy(unit_);
     const auto input = [w](const char* object, const char* name, const char* label,
                            QLineEdit** edit) {
@@ -222,14 +223,14 @@ void ReviewWindow::makeWindow() {
                                QT_TRANSLATE_NOOP("Review", "U&pper:"), &upper_);
     QLabel* setLabel = input("ReviewSetPoint", QT_TRANSLATE_NOOP("Review", "Set-point"),
                              QT_TRANSLATE_NOOP("Review", "&Set-point:"), &setPoint_);
-    auto* copy = new QPushButton(Tr("Copy"), w);
+    auto* copy = new QPushButton(QCoreApplication::translate("Review", "Copy"), w);
     copy->setObjectName("ReviewCopy");
     copy->setAccessibleName("Copy statistics");
-    copy->setToolTip(Tr("Copy the statistics as text (Ctrl+C)"));
-    auto* save = new QPushButton(Tr("Save..."), w);
+    copy->setToolTip(QCoreApplication::translate("Review", "Copy the statistics as text (Ctrl+C)"));
+    auto* save = new QPushButton(QCoreApplication::translate("Review", "Save..."), w);
     save->setObjectName("ReviewSave");
     save->setAccessibleName("Save statistics");
-    save->setToolTip(Tr("Save the statistics as CSV or JSON"));
+    save->setToolTip(QCoreApplication::translate("Review", "Save the statistics as CSV or JSON"));
 
     plot_ = new Plot(*this, w);
     plot_->setObjectName("ReviewPlot");
@@ -245,7 +246,7 @@ void ReviewWindow::makeWindow() {
     histogram_->setAccessibleName("Histogram");
     histogram_->setMinimumSize(280, 180);
     new QCPBars(histogram_->xAxis, histogram_->yAxis);
-    histogram_->yAxis->setLabel(Tr("samples"));
+    histogram_->yAxis->setLabel(QCoreApplication::translate("Review", "samples"));
     QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
     whole->setTickStep(1);
     whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
@@ -256,7 +257,8 @@ void ReviewWindow::makeWindow() {
     table_ = new QTableWidget(int(std::size(kRows)), 2, w);
     table_->setObjectName("ReviewStatistics");
     table_->setAccessibleName("Statistics");
-    table_->setHorizontalHeaderLabels({Tr("whole series"), Tr("selection")});
+    table_->setHorizontalHeaderLabels({QCoreApplication::translate("Review", "whole series"),
+                                       QCoreApplication::translate("Review", "selection")});
     QStringList rows;
     for (const char* row : kRows) rows << Tr(row);
     table_->setVerticalHeaderLabels(rows);
@@ -365,7 +367,8 @@ bool ReviewWindow::open(const std::string& path) {
     if (!read.ok()) {
         QString why = QCoreApplication::translate("Series", core::SeriesErrorTemplate(read.error));
         if (why.contains("%1")) why = why.arg(read.line);
-        const QString text = Tr("Cannot open %1: %2").arg(QString::fromStdString(path), why);
+        const QString text = QCoreApplication::translate("Review", "Cannot open %1: %2")
+                                 .arg(QString::fromStdString(path), why);
         say(text);
         show();
         popups_.message(kProductText, text.toStdString());
@@ -392,7 +395,7 @@ bool ReviewWindow::open(const std::string& path) {
     show();
     showSeries();
     QString info = QString::fromStdString(core::SeriesKindName(series_->kind)) + ", " +
-                   Tr("samples: %1").arg(series_->size());
+                   QCoreApplication::translate("Review", "samples: %1").arg(series_->size());
     const auto note = [](const char* text, long long number) {
         return "; " + QCoreApplication::translate("Series", text).arg(number);
     };
@@ -409,19 +412,24 @@ const std::vector<double>& ReviewWindow::values() const {
 void ReviewWindow::showSeries() {
     file_->setText(QString::fromStdString(path_));
     window_->setWindowTitle(
-        Tr("%1 - Review - %2")
+        QCoreApplication::translate("Review", "%1 - Review - %2")
             .arg(kProductText, QFileInfo(QString::fromStdString(path_)).fileName()));
     auto* item = qobject_cast<QStandardItemModel*>(unit_->model());
     if (item) item->item(1)->setEnabled(series_->hasMicrometres());
     unit_->setCurrentIndex(micrometres_ ? 1 : 0);
     const std::vector<double>& y = values();
-    plot_->graph(0)->setData(QVector<double>(series_->time.begin(), series_->time.end()),
-                             QVector<double>(y.begin(), y.end()),
-                             std::is_sorted(series_->time.begin(), series_->time.end()));
-    plot_->xAxis->setLabel(series_->timeBase == TimeBase::Seconds ? Tr("time [s]") : Tr("sample"));
-    plot_->yAxis->setLabel(
-        Tr("measured value [%1]").arg(micrometres_ ? QString::fromUtf8("µm") : Tr("pixel")));
-    histogram_->xAxis->setLabel(micrometres_ ? QString::fromUtf8("µm") : Tr("pixel"));
+    QVector<QCPGraphData> points(qsizetype(y.size()));
+    for (size_t k = 0; k < y.size(); ++k) points[qsizetype(k)] = {series_->time[k], y[k]};
+    plot_->graph(0)->data()->set(points,
+                                 std::is_sorted(series_->time.begin(), series_->time.end()));
+    plot_->xAxis->setLabel(series_->timeBase == TimeBase::Seconds
+                               ? QCoreApplication::translate("Review", "time [s]")
+                               : QCoreApplication::translate("Review", "sample"));
+    plot_->yAxis->setLabel(QCoreApplication::translate("Review", "measured value [%1]")
+                               .arg(micrometres_ ? QString::fromUtf8("µm")
+                                                 : QCoreApplication::translate("Review", "pixel")));
+    histogram_->xAxis->setLabel(micrometres_ ? QString::fromUtf8("µm")
+                                             : QCoreApplication::translate("Review", "pixel"));
     fillBandInputs();
     recompute();
     showAll();
@@ -456,7 +464,7 @@ void ReviewWindow::bandEdited() {
     const std::optional<double> upper = Typed(upper_->text(), &okUpper);
     const std::optional<double> set = Typed(setPoint_->text(), &okSet);
     if (!okLower || !okUpper || !okSet) {
-        say(Tr("Not a number: the band stays as it was"));
+        say(QCoreApplication::translate("Review", "Not a number: the band stays as it was"));
         fillBandInputs();
         return;
     }
@@ -480,23 +488,25 @@ void ReviewWindow::fillBandInputs() {
 void ReviewWindow::select(double from, double to) {
     if (!series_) return;
     selected_ = std::pair(std::min(from, to), std::max(from, to));
-    recompute();
+    recompute(false);
 }
 
 void ReviewWindow::clearSelection() {
     selected_.reset();
-    recompute();
+    recompute(false);
 }
 
-void ReviewWindow::recompute() {
+void ReviewWindow::recompute(bool whole) {
     if (!series_) return;
     StatsReport base;
     base.unit = micrometres_ ? "µm" : "pixel";
     base.timeBase = series_->timeBase;
     base.band = micrometres_ ? umBand_ : pixelBand_;
     base.setPoint = micrometres_ ? umSetPoint_ : pixelSetPoint_;
-    whole_ = base;
-    whole_.stats = core::ComputeStats(series_->time, values(), base.band);
+    if (whole) {
+        whole_ = base;
+        whole_.stats = core::ComputeStats(series_->time, values(), base.band);
+    }
     selection_.reset();
     if (selected_) {
         StatsReport sel = base;
@@ -603,8 +613,9 @@ void ReviewWindow::drawHistogram() {
     const double margin = std::max((hi - lo) * 0.05, 0.5);
     histogram_->xAxis->setRange(lo - margin, hi + margin);
     histogram_->yAxis->setRange(0, std::max(most * 1.1, 1.0));
-    histogramTitle_->setText(selection_ ? Tr("histogram of the selection")
-                                        : Tr("histogram of the whole series"));
+    histogramTitle_->setText(
+        selection_ ? QCoreApplication::translate("Review", "histogram of the selection")
+                   : QCoreApplication::translate("Review", "histogram of the whole series"));
     histogram_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -648,11 +659,14 @@ void ReviewWindow::cursorAt(double x) {
         if (it != t.begin()) --it;
     }
     const auto i = size_t(it - t.begin());
-    const QString unit = micrometres_ ? QString::fromUtf8("µm") : Tr("pixel");
+    const QString unit =
+        micrometres_ ? QString::fromUtf8("µm") : QCoreApplication::translate("Review", "pixel");
     const QString value = Number(values()[i]);
-    cursor_->setText(series_->timeBase == TimeBase::Seconds
-                         ? Tr("%1 s: %2 %3").arg(Number(t[i]), value, unit)
-                         : Tr("sample %1: %2 %3").arg(Number(t[i]), value, unit));
+    cursor_->setText(
+        series_->timeBase == TimeBase::Seconds
+            ? QCoreApplication::translate("Review", "%1 s: %2 %3").arg(Number(t[i]), value, unit)
+            : QCoreApplication::translate("Review", "sample %1: %2 %3")
+                  .arg(Number(t[i]), value, unit));
 }
 
 QString ReviewWindow::cursorText() const { return cursor_ ? cursor_->text() : QString(); }
@@ -713,7 +727,8 @@ void ReviewWindow::save() {
             QT_TRANSLATE_NOOP("Popups", "Statistics-File already exists - overwrite ?")))
         return;
     const QString file = QString::fromStdString(path);
-    say(saveTo(path) ? Tr("Statistics saved to %1").arg(file) : Tr("Error writing %1").arg(file));
+    say(saveTo(path) ? QCoreApplication::translate("Review", "Statistics saved to %1").arg(file)
+                     : QCoreApplication::translate("Review", "Error writing %1").arg(file));
 }
 
 } // namespace kvor::views

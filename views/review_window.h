@@ -99,7 +99,8 @@ class ReviewWindow {
     friend class Plot;
     void makeWindow();
     void showSeries();
-    void recompute();
+    // The statistics again: of the whole series too, or of the selection alone.
+    void recompute(bool whole = true);
     void drawBand();
     void drawSelection();
     void drawHistogram();
