@@ -531,7 +531,7 @@ void ReviewWindow::fillTable() {
         for (int col = 0; col < 2; ++col) {
             const QStringList& cells = col == 0 ? whole : sel;
             auto* item = new QTableWidgetItem(row < cells.size() ? cells[row] : QString());
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            item->setData(Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
             table_->setItem(row, col, item);
         }
     }
