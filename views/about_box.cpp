@@ -78,7 +78,8 @@ QDialog* ShowAbout(QWidget* parent, const Paths& paths) {
         "QCustomPlot version");
 #endif
     row(QT_TRANSLATE_NOOP("AboutBox", "Licence:"),
-        QCoreApplication::translate("AboutBox", "GNU GPL version 3 or later (GPL-3.0-or-later)"), "AboutLicence", "Licence");
+        QCoreApplication::translate("AboutBox", "GNU GPL version 3 or later (GPL-3.0-or-later)"),
+        "AboutLicence", "Licence");
     QString settings = FileText(paths.settingsFile);
     if (!paths.settingsReadFile.empty() && paths.settingsReadFile != paths.settingsFile)
         settings += QCoreApplication::translate("AboutBox", "\nread from %1 until it is written")
