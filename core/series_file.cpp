@@ -328,7 +328,7 @@ const char* SeriesErrorTemplate(SeriesError error) {
     switch (error) {
     case SeriesError::None: return "";
     case SeriesError::Missing:
-        return KVOR_TR_NOOP("Series", "cannot be opened (no such file, or no permission)");
+        return KVOR_TR_NOOP("Series", "no such file, or no permission");
     case SeriesError::NotRegular:
         return KVOR_TR_NOOP("Series", "not a regular file (a folder, a named pipe or a device)");
     case SeriesError::TooLarge: return KVOR_TR_NOOP("Series", "too large (more than 256 MiB)");
@@ -355,9 +355,9 @@ std::string SeriesErrorText(const SeriesResult& result) {
 
 const char* SeriesKindName(SeriesKind kind) {
     switch (kind) {
-    case SeriesKind::RecorderFile: return "recorder file";
-    case SeriesKind::MeasureCsv: return "measure CSV";
-    case SeriesKind::RollCsv: return "roll graph CSV";
+    case SeriesKind::RecorderFile: return KVOR_TR_NOOP("Series", "recorder file");
+    case SeriesKind::MeasureCsv: return KVOR_TR_NOOP("Series", "measure CSV");
+    case SeriesKind::RollCsv: return KVOR_TR_NOOP("Series", "roll graph CSV");
     }
     return "";
 }

@@ -122,7 +122,8 @@ SeriesResult ParseSeries(std::string_view bytes);
 // The series in a file (a regular file only; nothing waits).
 SeriesResult ReadSeriesFile(const std::string& path);
 
-// "recorder file", "measure CSV", "roll graph CSV".
+// "recorder file", "measure CSV", "roll graph CSV" (English; the window
+// translates them in the context "Series").
 const char* SeriesKindName(SeriesKind kind);
 
 } // namespace kvor::core

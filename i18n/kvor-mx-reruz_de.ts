@@ -1843,8 +1843,8 @@ den bisherigen COM-Port.</translation>
         <translation>%1 leere Plätze der Rollgrafik-Historie (alles null) ausgelassen</translation>
     </message>
     <message>
-        <source>cannot be opened (no such file, or no permission)</source>
-        <translation>kann nicht geöffnet werden (keine solche Datei oder keine Berechtigung)</translation>
+        <source>no such file, or no permission</source>
+        <translation>keine solche Datei oder keine Berechtigung</translation>
     </message>
     <message>
         <source>not a regular file (a folder, a named pipe or a device)</source>
@@ -1889,6 +1889,18 @@ den bisherigen COM-Port.</translation>
     <message>
         <source>more than 10,000,000 samples</source>
         <translation>mehr als 10.000.000 Messwerte</translation>
+    </message>
+    <message>
+        <source>recorder file</source>
+        <translation>Recorder-Datei</translation>
+    </message>
+    <message>
+        <source>measure CSV</source>
+        <translation>measure-CSV</translation>
+    </message>
+    <message>
+        <source>roll graph CSV</source>
+        <translation>Rollgrafik-CSV</translation>
     </message>
 </context>
 <context>

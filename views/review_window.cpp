@@ -394,8 +394,8 @@ bool ReviewWindow::open(const std::string& path) {
     if (!series_->hasMicrometres()) micrometres_ = false;
     show();
     showSeries();
-    QString info = QString::fromStdString(core::SeriesKindName(series_->kind)) + ", " +
-                   QCoreApplication::translate("Review", "samples: %1").arg(series_->size());
+    QString info = QCoreApplication::translate("Series", core::SeriesKindName(series_->kind)) +
+                   ", " + QCoreApplication::translate("Review", "samples: %1").arg(series_->size());
     const auto note = [](const char* text, long long number) {
         return "; " + QCoreApplication::translate("Series", text).arg(number);
     };

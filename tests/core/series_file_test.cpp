@@ -240,7 +240,7 @@ TEST_F(SeriesFiles, RefusedFilesSayWhy) {
     }
 
     EXPECT_EQ(SeriesErrorText(ReadSeriesFile((dir / "missing.dat").string())),
-              "cannot be opened (no such file, or no permission)");
+              "no such file, or no permission");
     for (const NotAFile& thing : kNotRegularFiles) {
         SCOPED_TRACE(thing.what);
         const PlacedNotAFile placed(thing, (dir / "RECORD.DAT").string());

@@ -430,7 +430,7 @@ TEST_F(Headless, StatsRefusesWhatItCannotRead) {
          "device)\n"},
         {{"stats", "none.dat"},
          5,
-         "kvor-mx-reruz stats: none.dat: cannot be opened (no such file, or no permission)\n"},
+         "kvor-mx-reruz stats: none.dat: no such file, or no permission\n"},
         {{"stats", "x.dat", "--lower", "5", "--upper", "1"},
          2,
          "kvor-mx-reruz stats: --lower is above --upper\n"

@@ -224,7 +224,7 @@ TEST_F(ReviewWindowTest, RefusedFileKeepsTheSeriesShown) {
     } cases[] = {
         {fifo, "not a regular file"},
         {path("garbage.dat"), "not a text file"},
-        {path("missing.dat"), "cannot be opened"},
+        {path("missing.dat"), "no such file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
