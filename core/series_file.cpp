@@ -327,8 +327,7 @@ const char* const kEmptySlotsNote =
 const char* SeriesErrorTemplate(SeriesError error) {
     switch (error) {
     case SeriesError::None: return "";
-    case SeriesError::Missing:
-        return KVOR_TR_NOOP("Series", "no such file, or no permission");
+    case SeriesError::Missing: return KVOR_TR_NOOP("Series", "no such file, or no permission");
     case SeriesError::NotRegular:
         return KVOR_TR_NOOP("Series", "not a regular file (a folder, a named pipe or a device)");
     case SeriesError::TooLarge: return KVOR_TR_NOOP("Series", "too large (more than 256 MiB)");
