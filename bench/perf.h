@@ -41,6 +41,7 @@ struct ProgramChildOptions {
     std::string unpacedDevice; // as fast as the pseudo-terminal goes
     double runSeconds = 60;    // the paced RUN for CPU and memory
     bool startOnly = false;    // the start figures alone, no RUN
+    bool reviewOnly = false;   // the review window's figures alone, no sensor
 };
 // Runs in the child; prints "key value" lines on standard output (see
 // perf_program.cpp for the keys). Returns the exit status.

@@ -217,7 +217,9 @@ void Usage(FILE* to) {
     std::fputs("usage: kvor-perf [--minutes M]\n"
                "  The program against the simulated sensor at 115200 baud, beside a minimal\n"
                "  reference client and the line's own limit; M minutes of RUN (default 1) for\n"
-               "  the resident memory of the whole program.\n",
+               "  the resident memory of the whole program.\n"
+               "kvor-perf --review-only\n"
+               "  The review window alone: a million recorded samples opened, zoomed, selected.\n",
                to);
 }
 
@@ -291,6 +293,12 @@ int Report(const Options& o, const char* self) {
         GoalRow(
             Format("whole program: VmRSS drift, %g s to %g s", num("rss_base_at_s"), runSeconds),
             Format("%+.2f MB", drift), "≤ 1 MB over 10 min", drift <= 1),
+        GoalRow("review window: 1,000,000 samples opened and drawn",
+                Format("%.3f s", num("review_open_s")), "≤ 1 s", num("review_open_s") <= 1),
+        GoalRow("review window: zoom, drawn again", Format("%.3f s", num("review_zoom_s")),
+                "≤ 0.1 s", num("review_zoom_s") <= 0.1),
+        GoalRow("review window: 400,000 samples selected", Format("%.3f s", num("review_select_s")),
+                "≤ 0.2 s", num("review_select_s") <= 0.2),
     });
     std::printf("\nload average %s at the end\n", LoadAverage().c_str());
     return 0;
@@ -318,6 +326,8 @@ int main(int argc, char** argv) {
             o.program.runSeconds = std::atof(argv[++i]);
         else if (a == "--start-only")
             o.program.startOnly = true;
+        else if (a == "--review-only")
+            o.child = o.program.reviewOnly = true;
         else if (a == "--help" || a == "-h") {
             Usage(stdout);
             return 0;

@@ -19,18 +19,24 @@
 //   rss_peak_mb        the largest sample
 //   rss_final_mb       and the last
 //   unpaced_cps      RUN on the unpaced line: frames drawn per second
+//   review_open_s    the review window: a recorder file of a million samples
+//                    read, its statistics taken and the plot drawn
+//   review_zoom_s      then the time axis zoomed in and drawn again,
+//   review_select_s    and a range selected: its statistics, table, histogram
 #include "bench/perf.h"
 
 #include "app/program.h"
 #include "bench/program_harness.h"
 #include "protocol/connection.h"
 #include "protocol/identification.h"
+#include "views/review_window.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -141,8 +147,58 @@ bool Identified(const protocol::Session& s) { return s.identity.hardwareFamily !
 
 } // namespace
 
+// A million samples of a recorder file opened in the review window, and
+// worked with: the window must open it within a second and stay quick.
+bool MeasureReview(app::Program& program, const QString& folder) {
+    constexpr int kSamples = 1'000'000;
+    const std::string file = (folder + "/MILLION.DAT").toStdString();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "Date:\t18.12.2026\r\nTime:\t10:00:00\r\nTime-Increment[s]:\t0.010000\r\n"
+               "Number of Samples:\t"
+            << kSamples
+            << "\r\nOffset-Value [\xB5m]:\t0\r\nSlope-Value [\xB5m/pixel]:\t1.000000\r\n"
+               "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[\xB5m]\r\n";
+        unsigned noise = 12345;
+        for (int k = 0; k < kSamples; ++k) {
+            noise = noise * 1103515245u + 12345u;
+            const int v = 500 + k / 100000 + int(noise >> 28) - 8;
+            out << v << '\t' << v - 100 << '\t' << v + 100 << "\t2\t" << v * 10 << "\r\n";
+        }
+    }
+    views::ReviewWindow& review = program.views().review;
+    const auto drawn = [&] {
+        review.plot()->replot(QCustomPlot::rpImmediateRefresh);
+        review.histogram()->replot(QCustomPlot::rpImmediateRefresh);
+        QApplication::processEvents();
+    };
+    double t = Now();
+    if (!review.open(file) || review.series().size() != kSamples) return false;
+    drawn();
+    Print("review_open_s", Now() - t);
+    t = Now();
+    review.zoom(0.1);
+    drawn();
+    Print("review_zoom_s", Now() - t);
+    t = Now();
+    review.select(2000, 6000);
+    drawn();
+    Print("review_select_s", Now() - t);
+    return review.selection() && review.selection()->stats.count >= 400000;
+}
+
 int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
     QApplication application(argc, argv);
+    if (o.reviewOnly) {
+        QTemporaryDir dir;
+        app::ProgramOptions options;
+        options.settingsFile = (dir.path() + "/MX-Reruz.ini").toStdString();
+        app::Program program(std::move(options));
+        bench::SilentPopups popups;
+        program.popups.setResponder(&popups);
+        if (program.LoadPanels() != 0) return 3;
+        return MeasureReview(program, dir.path()) ? 0 : 1;
+    }
     const double appAt = SecondsSinceProcessStart();
     QTemporaryDir dir;
     app::ProgramOptions options;
@@ -211,7 +267,8 @@ int RunProgramChild(int argc, char** argv, const ProgramChildOptions& o) {
     Print("unpaced_cps", unpacedCps);
 
     s.setScreen(&program.views());
-    return pacedCps > 0 && unpacedCps > 0 ? 0 : 1;
+    const bool reviewed = MeasureReview(program, dir.path());
+    return pacedCps > 0 && unpacedCps > 0 && reviewed ? 0 : 1;
 }
 
 } // namespace kvor::perf

@@ -3,6 +3,7 @@
 
 #include "cli/invocation.h"
 #include "cli/signal_events.h"
+#include "cli/stats_command.h"
 #include "core/catalogue.h"
 #include "core/ini.h"
 #include "core/linearisation_file.h"
@@ -542,6 +543,8 @@ int RunHeadless(int argc, char** argv) {
                          inv.command.c_str());
         return kUsage;
     }
+    // A file's statistics need neither the port nor Qt's event loop.
+    if (IsOfflineCommand(inv.command)) return RunStats(inv, stdout, stderr);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("K-VOR-MX-Reruz");
     return Command(inv).run();

@@ -21,6 +21,7 @@ struct CommandDef {
     const char* summary;
     const char* example;
     bool progress = false; // a progress bar on a terminal
+    bool offline = false;  // reads a file: no port, no sensor
 };
 
 constexpr CommandDef kCommands[] = {
@@ -45,7 +46,16 @@ constexpr CommandDef kCommands[] = {
      true},
     {"baud", "RATE", "--force", "switch the sensor (and the port) to another baud rate",
      "kvor-mx-reruz baud 115200 --device /dev/ttyUSB0"},
+    {"stats", "FILE", "--format --upper --lower --from --to --unit",
+     "statistics of a recorded series (no sensor needed)",
+     "kvor-mx-reruz stats RECORD.DAT --lower 490 --upper 520 --format json", false, true},
 };
+
+// The options that name the line; a command that opens no port takes none.
+bool IsLineOption(const std::string& option) {
+    return option == "--device" || option == "--port" || option == "--baud" ||
+           option == "--timeout" || option == "--trace";
+}
 
 const CommandDef* Find(const std::string& name) {
     for (const CommandDef& c : kCommands)
@@ -62,6 +72,16 @@ bool ParseInt(const std::string& text, long long lo, long long hi, long long* va
     long long v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+    *value = v;
+    return true;
+}
+
+// Any finite number (a band limit, a time).
+bool ParseNumber(const std::string& text, std::optional<double>* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
     *value = v;
     return true;
 }
@@ -136,6 +156,11 @@ int BaudIndexOfRate(const std::string& rate) {
 
 bool IsCommand(const std::string& word) { return word == "help" || Find(word) != nullptr; }
 
+bool IsOfflineCommand(const std::string& command) {
+    const CommandDef* def = Find(command);
+    return def && def->offline;
+}
+
 Invocation ParseInvocation(const std::vector<std::string>& args) {
     Invocation inv;
     const size_t at = FirstWordAfterQtOptions(args);
@@ -151,6 +176,7 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
         if (inv.error.empty()) inv.error = text;
     };
     bool missing = false; // a Qt option's value
+    bool formatGiven = false;
     for (size_t i = at + 1; i < args.size() && inv.error.empty(); ++i) {
         std::string a = args[i], value;
         bool hasValue = false;
@@ -174,6 +200,28 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
             inv.help = true;
         } else if (a == "-V" || a == "--version") {
             inv.version = true;
+        } else if (def->offline && IsLineOption(a)) {
+            fail(a + ": " + inv.command + " reads a file and opens no port");
+        } else if (own && def->offline && (a == "--from" || a == "--to")) {
+            if (take() && !ParseNumber(value, a == "--from" ? &inv.from : &inv.to))
+                fail(a + " takes seconds (or a sample number)");
+        } else if (own && (a == "--upper" || a == "--lower")) {
+            if (take() && !ParseNumber(value, a == "--upper" ? &inv.upper : &inv.lower))
+                fail(a + " takes a number");
+        } else if (own && a == "--unit") {
+            if (take()) {
+                if (value != "pixel" && value != "um") fail("--unit takes pixel or um");
+                inv.micrometres = value == "um";
+            }
+        } else if (own && def->offline && a == "--format") {
+            if (take()) {
+                if (value != "text" && value != "json" && value != "csv")
+                    fail("--format takes text, json or csv");
+                inv.format = value == "json"  ? Format::Json
+                             : value == "csv" ? Format::Csv
+                                              : Format::Text;
+                formatGiven = true;
+            }
         } else if (a == "-q" || a == "--quiet") {
             inv.verbosity = 0;
         } else if (a == "-v" || a == "--verbose") {
@@ -240,6 +288,12 @@ Invocation ParseInvocation(const std::vector<std::string>& args) {
     if (!inv.error.empty() || inv.help || inv.version) return inv;
 
     if (def->operand && inv.operand.empty()) fail(inv.command + " needs " + def->operand);
+    if (def->offline) {
+        if (!formatGiven) inv.format = Format::Text;
+        if (inv.upper && inv.lower && *inv.lower > *inv.upper) fail("--lower is above --upper");
+        if (inv.from && inv.to && *inv.from > *inv.to) fail("--from is after --to");
+        return inv;
+    }
     if (inv.command == "baud" && !inv.operand.empty() &&
         (inv.newBaudIndex = BaudIndexOfRate(inv.operand)) < 0)
         fail("baud takes 9600, 19200, 38400, 57600 or 115200");
@@ -306,11 +360,23 @@ std::string CommandHelp(const std::string& command) {
                        (c->operand ? std::string(" ") + c->operand : "") + " [OPTIONS]\n" +
                        c->summary + ".\n  e.g. " + c->example + "\n\nOptions:\n";
     const std::pair<const char*, const char*> kOwn[] = {
-        {"--from", "  --from ram|eeprom     read the blocks from RAM (default) or EEPROM\n"},
-        {"--to", "  --to ram|eeprom       write the blocks to RAM (default) or EEPROM\n"},
+        {"--from", c->offline
+                       ? "  --from T, --to T      only the samples from T to T seconds (sample\n"
+                         "                        numbers where the file holds no times)\n"
+                       : "  --from ram|eeprom     read the blocks from RAM (default) or EEPROM\n"},
+        {"--to",
+         c->offline ? "" : "  --to ram|eeprom       write the blocks to RAM (default) or EEPROM\n"},
         {"-o", "  -o FILE               write the result to FILE (through a temporary file)\n"},
         {"--count", "  --count N             how many (default 1)\n"},
-        {"--format", "  --format csv|jsonl    output lines (default csv, with a header line)\n"},
+        {"--format",
+         c->offline ? "  --format text|json|csv\n"
+                      "                        text (default), one JSON object, or a CSV\n"
+                      "                        header line and one row\n"
+                    : "  --format csv|jsonl    output lines (default csv, with a header line)\n"},
+        {"--lower", "  --lower N, --upper N  the tolerance band (default: the band the file\n"
+                    "                        holds, as a roll graph CSV does)\n"},
+        {"--unit", "  --unit pixel|um       the measured value in pixel (default) or the\n"
+                   "                        sensor's micrometres, where the file has them\n"},
         {"--samples", "  --samples N           samples of the series (1 to 32000)\n"},
         {"--increment", "  --increment SECONDS   time between two samples (0 to 3600)\n"},
         {"--strict",
@@ -322,6 +388,12 @@ std::string CommandHelp(const std::string& command) {
     };
     for (const auto& [option, line] : kOwn)
         if (Takes(*c, option)) text += line;
+    if (c->offline)
+        return text +
+               "  -q, --quiet           no notes on standard error (a cut last line left out)\n"
+               "  -V, --version         print the version and exit\n"
+               "\nReads a recorder file (any RS-232 mode), a measure --format csv file or a\n"
+               "roll graph CSV of SAVE GRAPH. Exit status 5 when the file cannot be read.\n";
     text += "  --device DEVICE       the serial device, e.g. /dev/ttyUSB0, or a serial device\n"
             "                        server's port: tcp://HOST:PORT (raw) or\n"
             "                        rfc2217://HOST:PORT (Telnet COM port control)\n"

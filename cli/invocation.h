@@ -5,6 +5,7 @@
 // One operation on the sensor, no window. Pure parsing: nothing is opened.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,14 +21,14 @@ enum ExitStatus {
     kFile = 5,   // a file could not be read or written
 };
 
-enum class Format { Csv, Jsonl };
+enum class Format { Csv, Jsonl, Text, Json };
 
 // What --version prints, for the window and every command.
 constexpr const char* kVersionLine = "K-VOR-MX-Reruz Version 3.16";
 
 struct Invocation {
     std::string command; // identify, get, send, ..., help
-    std::string operand; // send FILE, flash TABLE, baud RATE, help COMMAND
+    std::string operand; // send FILE, flash TABLE, baud RATE, stats FILE, help COMMAND
     std::string device;  // --device, or what --port N names
     int comPort = 0;     // --port N without a device: COM N
     std::vector<std::pair<int, std::string>> ports; // --port N=DEVICE
@@ -38,7 +39,10 @@ struct Invocation {
     std::string output;                             // -o FILE
     bool eeprom = false;                            // --from/--to eeprom
     int count = 1;                                  // --count
-    Format format = Format::Csv;                    // --format
+    Format format = Format::Csv;                    // --format (stats: Text by default)
+    std::optional<double> upper, lower;             // stats --upper, --lower
+    std::optional<double> from, to;                 // stats --from, --to (seconds)
+    bool micrometres = false;                       // stats --unit um
     int samples = 0;                                // --samples
     double increment = -1;                          // --increment
     int newBaudIndex = -1;                          // baud RATE
@@ -49,6 +53,8 @@ struct Invocation {
     std::string error;                              // not empty: a usage error, one line
 };
 
+// True for a command that reads a file and opens no port (stats).
+bool IsOfflineCommand(const std::string& command);
 // True for the name of a headless command, help among them.
 bool IsCommand(const std::string& word);
 // args[0] is the program, args[1] the command (after Qt's options, if any).

@@ -11,7 +11,9 @@
 // - an accepted headless command has a device or a COM port, a count of at
 //   least 1, a reply time-out of 0.01 to 60 s, and for record the samples,
 //   a non-negative increment and an output file, and for baud a rate and,
-//   over a raw tcp:// server, --force.
+//   over a raw tcp:// server, --force;
+// - an accepted stats command has its file and no line, its band and its
+//   range of time in order, and a format of its own.
 #include "app/command_line.h"
 #include "cli/invocation.h"
 #include "cli/qt_options.h"
@@ -38,6 +40,18 @@ bool Same(const CommandLine& a, const CommandLine& b) {
 void CheckHeadless(const std::vector<std::string>& args) {
     const kvor::cli::Invocation inv = kvor::cli::ParseInvocation(args);
     if (!inv.error.empty() || inv.help || inv.version) return;
+    if (kvor::cli::IsOfflineCommand(inv.command)) {
+        using kvor::cli::Format;
+        Require(!inv.operand.empty() && inv.device.empty() && inv.ports.empty() &&
+                    inv.traceFile.empty(),
+                "a file to read, and no line");
+        Require(!(inv.lower && inv.upper) || *inv.lower <= *inv.upper, "a band in order");
+        Require(!(inv.from && inv.to) || *inv.from <= *inv.to, "a range of time in order");
+        Require(inv.format == Format::Text || inv.format == Format::Json ||
+                    inv.format == Format::Csv,
+                "a format of the statistics");
+        return;
+    }
     Require(!inv.device.empty() || (inv.comPort >= 1 && inv.comPort <= 255), "a device or a port");
     Require(inv.count >= 1 && inv.timeout >= 0.01 && inv.timeout <= 60, "count and time-out");
     Require(inv.baudIndex >= 0 && inv.baudIndex <= 4, "a baud rate of the table");

@@ -56,6 +56,24 @@ CL_HARDWARE = [4, 0, 0, 0, 512, 2048, 0, 0, 316, 20020, 1024]
 MEASUREMENT = [1, 0, 1234, 1200, 1300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]
 
 
+MEASURE_CSV = (
+    b"seconds,leftEdge,rightEdge,measValue,measValueUm,hwTolerance,edgeCount,sideLevelA,"
+    b"sideLevelB,actualPower,maxValue,minValue,outputState,aux14,aux15,millimetres\n"
+    b"0.000153,299,505,505,50500,10,2,0,0,0,0,0,0,1,0,50.500\n"
+    b"0.006421,300,506,506,50600,10,2,0,0,0,0,0,0,1,0,50.600\n")
+
+
+def recorder(mode, increment, samples):
+    """A recorder file as the Recorder page writes it: single-byte, CR LF."""
+    columns = {2: "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES", 3: "M-VAL[\xb5m]\tM-VALUE\tEDGES"}
+    lines = ["Date:\t18.12.2026", "Time:\t09:41:07", "Time-Increment[s]:\t%.6f" % increment,
+             "Number of Samples:\t%d" % len(samples), "Offset-Value [\xb5m]:\t0",
+             "Slope-Value [\xb5m/pixel]:\t1.000000",
+             columns.get(mode, "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[\xb5m]")]
+    lines += ["\t".join(str(v) for v in s) for s in samples]
+    return ("\r\n".join(lines) + "\r\n").encode("cp1252")
+
+
 def video_block(offset):
     return words(*[(offset + i) * 3 % 1024 for i in range(64)])
 
@@ -202,6 +220,20 @@ SEEDS = {
         "blanks-bom": words(4) + b"\xef\xbb\xbf 1\t\n\n65535\r2 \r\n3\nrest",
         "bad": words(3) + b"1\n-2\n3\n",
         "too-few": words(5) + b"1\n2\n",
+    },
+    "fuzz_series_file": {
+        # byte 0: bit 0 set reads the bytes through a file on disk
+        "recorder-mode0": b"\x01" + recorder(0, 0.01, [(505, 405, 605, 2, 5050), (507, 407, 607, 2, 5070)]),
+        "recorder-mode1": b"\x00" + recorder(1, 0, [(505, 405, 605, 2, 5050)] * 3),
+        "recorder-mode2": b"\x00" + recorder(2, 0.5, [(500, 400, 600, 2, 0), (498, 398, 598, 2, 0)]),
+        "recorder-mode3": b"\x01" + recorder(3, 1, [(512, 412, 612, 1, 5120)]),
+        "recorder-utf8-lf": b"\x00" + recorder(0, 0.25, [(1, 2, 3, 4, 5)]).decode("cp1252").encode("utf-8").replace(b"\r\n", b"\n"),
+        "recorder-cut": b"\x00" + recorder(0, 0.01, [(505, 405, 605, 2, 5050), (507, 407, 607, 2, 5070)])[:-6],
+        "measure-csv": b"\x01" + MEASURE_CSV,
+        "roll-csv": b"\x00" + b"x,upperLimit,lowerLimit,setPoint,measValue,analog1,analog2\n"
+        + b"3,0,0,0,0,0,0\n2,600,400,500,505,505,505\n1,600,400,500,512,512,512\n0,610,410,510,498,498,498\n",
+        "video-csv": b"\x00" + b"x,intensity,videoThreshold\n0,12,100\n4,15,100\n",
+        "garbage": b"\x00\x7fELF\x02\x01\x01\x00\x00\x00",
     },
     "fuzz_cp1252": {
         "latin": "K-VOR µm 192.168.3.100 €".encode("cp1252"),

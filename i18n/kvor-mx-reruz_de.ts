@@ -1168,6 +1168,10 @@ den bisherigen COM-Port.</translation>
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
+    <message>
+        <source>Open series...</source>
+        <translation>Messreihe öffnen...</translation>
+    </message>
 </context>
 <context>
     <name>Para1Page</name>
@@ -1533,6 +1537,26 @@ den bisherigen COM-Port.</translation>
         <source>File already exist - overwrite ?</source>
         <translation>Datei existiert bereits - überschreiben?</translation>
     </message>
+    <message>
+        <source>Series files (*.dat *.DAT *.csv *.txt);;All files (*)</source>
+        <translation>Messreihen (*.dat *.DAT *.csv *.txt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>K-VOR-Series File to review:</source>
+        <translation>K-VOR-Messreihe zur Auswertung:</translation>
+    </message>
+    <message>
+        <source>CSV table (*.csv);;JSON file (*.json)</source>
+        <translation>CSV-Tabelle (*.csv);;JSON-Datei (*.json)</translation>
+    </message>
+    <message>
+        <source>K-VOR-Series Statistics-File:</source>
+        <translation>K-VOR-Statistik-Datei:</translation>
+    </message>
+    <message>
+        <source>Statistics-File already exists - overwrite ?</source>
+        <translation>Statistik-Datei existiert bereits - überschreiben?</translation>
+    </message>
 </context>
 <context>
     <name>RecorderPage</name>
@@ -1679,6 +1703,244 @@ den bisherigen COM-Port.</translation>
     <message>
         <source>s</source>
         <translation>s</translation>
+    </message>
+</context>
+<context>
+    <name>Review</name>
+    <message>
+        <source>count</source>
+        <translation>Anzahl</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>Mittelwert</translation>
+    </message>
+    <message>
+        <source>std deviation</source>
+        <translation>Standardabweichung</translation>
+    </message>
+    <message>
+        <source>minimum</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>range</source>
+        <translation>Spannweite</translation>
+    </message>
+    <message>
+        <source>in band</source>
+        <translation>im Band</translation>
+    </message>
+    <message>
+        <source>Cp</source>
+        <translation>Cp</translation>
+    </message>
+    <message>
+        <source>Cpk</source>
+        <translation>Cpk</translation>
+    </message>
+    <message>
+        <source>drift</source>
+        <translation>Drift</translation>
+    </message>
+    <message>
+        <source>Lower limit</source>
+        <translation>Untere Grenze</translation>
+    </message>
+    <message>
+        <source>&amp;Lower:</source>
+        <translation>&amp;Unten:</translation>
+    </message>
+    <message>
+        <source>Upper limit</source>
+        <translation>Obere Grenze</translation>
+    </message>
+    <message>
+        <source>U&amp;pper:</source>
+        <translation>O&amp;ben:</translation>
+    </message>
+    <message>
+        <source>Set-point</source>
+        <translation>Sollwert</translation>
+    </message>
+    <message>
+        <source>&amp;Set-point:</source>
+        <translation>&amp;Sollwert:</translation>
+    </message>
+    <message>
+        <source>%1 - Review</source>
+        <translation>%1 - Auswertung</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Öffnen...</translation>
+    </message>
+    <message>
+        <source>Open a recorder file, a measure CSV or a roll graph CSV (Ctrl+O)</source>
+        <translation>Recorder-Datei, measure-CSV oder Rollgrafik-CSV öffnen (Strg+O)</translation>
+    </message>
+    <message>
+        <source>pixel</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>&amp;Unit:</source>
+        <translation>&amp;Einheit:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the statistics as text (Ctrl+C)</source>
+        <translation>Statistik als Text kopieren (Strg+C)</translation>
+    </message>
+    <message>
+        <source>Save...</source>
+        <translation>Speichern...</translation>
+    </message>
+    <message>
+        <source>Save the statistics as CSV or JSON</source>
+        <translation>Statistik als CSV oder JSON speichern</translation>
+    </message>
+    <message>
+        <source>samples</source>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <source>whole series</source>
+        <translation>ganze Reihe</translation>
+    </message>
+    <message>
+        <source>selection</source>
+        <translation>Auswahl</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>samples: %1</source>
+        <translation>Messwerte: %1</translation>
+    </message>
+    <message>
+        <source>%1 - Review - %2</source>
+        <translation>%1 - Auswertung - %2</translation>
+    </message>
+    <message>
+        <source>time [s]</source>
+        <translation>Zeit [s]</translation>
+    </message>
+    <message>
+        <source>sample</source>
+        <translation>Messwert Nr.</translation>
+    </message>
+    <message>
+        <source>measured value [%1]</source>
+        <translation>Messwert [%1]</translation>
+    </message>
+    <message>
+        <source>Not a number: the band stays as it was</source>
+        <translation>Keine Zahl: das Band bleibt, wie es war</translation>
+    </message>
+    <message>
+        <source>histogram of the selection</source>
+        <translation>Histogramm der Auswahl</translation>
+    </message>
+    <message>
+        <source>histogram of the whole series</source>
+        <translation>Histogramm der ganzen Reihe</translation>
+    </message>
+    <message>
+        <source>%1 s: %2 %3</source>
+        <translation>%1 s: %2 %3</translation>
+    </message>
+    <message>
+        <source>sample %1: %2 %3</source>
+        <translation>Messwert %1: %2 %3</translation>
+    </message>
+    <message>
+        <source>Statistics saved to %1</source>
+        <translation>Statistik gespeichert in %1</translation>
+    </message>
+    <message>
+        <source>Error writing %1</source>
+        <translation>Fehler beim Schreiben von %1</translation>
+    </message>
+</context>
+<context>
+    <name>Series</name>
+    <message>
+        <source>the last line (%1) has no line end and cannot be read: cut off, left out</source>
+        <translation>die letzte Zeile (%1) hat kein Zeilenende und ist nicht lesbar: abgeschnitten, ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 empty slots of the roll graph&apos;s history (all zero) left out</source>
+        <translation>%1 leere Plätze der Rollgrafik-Historie (alles null) ausgelassen</translation>
+    </message>
+    <message>
+        <source>no such file, or no permission</source>
+        <translation>keine solche Datei oder keine Berechtigung</translation>
+    </message>
+    <message>
+        <source>not a regular file (a folder, a named pipe or a device)</source>
+        <translation>keine reguläre Datei (ein Ordner, eine benannte Pipe oder ein Gerät)</translation>
+    </message>
+    <message>
+        <source>too large (more than 256 MiB)</source>
+        <translation>zu groß (mehr als 256 MiB)</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>leer</translation>
+    </message>
+    <message>
+        <source>not a text file (binary bytes)</source>
+        <translation>keine Textdatei (binäre Bytes)</translation>
+    </message>
+    <message>
+        <source>not a series file: neither a recorder file nor the CSV of measure or of the roll graph</source>
+        <translation>keine Messreihe: weder eine Recorder-Datei noch die CSV von measure oder der Rollgrafik</translation>
+    </message>
+    <message>
+        <source>the numbers of the video or data graph, no series of measured values</source>
+        <translation>die Zahlen der Video- oder Datengrafik, keine Reihe von Messwerten</translation>
+    </message>
+    <message>
+        <source>header line %1 cannot be read</source>
+        <translation>Kopfzeile %1 ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>line %1 is no sample of this file</source>
+        <translation>Zeile %1 ist kein Messwert dieser Datei</translation>
+    </message>
+    <message>
+        <source>holds no sample</source>
+        <translation>enthält keinen Messwert</translation>
+    </message>
+    <message>
+        <source>more than 10,000,000 samples</source>
+        <translation>mehr als 10.000.000 Messwerte</translation>
+    </message>
+    <message>
+        <source>recorder file</source>
+        <translation>Recorder-Datei</translation>
+    </message>
+    <message>
+        <source>measure CSV</source>
+        <translation>measure-CSV</translation>
+    </message>
+    <message>
+        <source>roll graph CSV</source>
+        <translation>Rollgrafik-CSV</translation>
     </message>
 </context>
 <context>

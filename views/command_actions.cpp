@@ -17,7 +17,8 @@ QList<QKeySequence> Keys(std::initializer_list<QKeySequence> keys) { return QLis
 
 } // namespace
 
-CommandActions::CommandActions(Forms& forms, Help& help, std::function<void()> about)
+CommandActions::CommandActions(Forms& forms, Help& help, std::function<void()> about,
+                               std::function<void()> openSeries)
     : forms_(forms), menu_(new QMenu(&forms.main)), menuButton_(forms.main.ui.BTNMenu) {
     Ui::MainPanel& m = forms.main.ui;
     addFor(m.BTNRun, "RUN", Keys({Qt::Key_F5}));
@@ -36,6 +37,10 @@ CommandActions::CommandActions(Forms& forms, Help& help, std::function<void()> a
            Keys({QKeySequence(Qt::CTRL | Qt::Key_S)}));
     addFor(m.BTNLineMonitor, QCoreApplication::translate("Menu", "LINE MONITOR"),
            Keys({QKeySequence(Qt::CTRL | Qt::Key_L)}));
+    QAction* review = add(QCoreApplication::translate("Menu", "Open series..."),
+                          Keys({QKeySequence(Qt::CTRL | Qt::Key_O)}));
+    review->setObjectName("OpenSeries");
+    connect(review, &QAction::triggered, this, [openSeries] { openSeries(); });
     menu_->addSeparator();
     QAbstractButton* pages[] = {m.TOGGBTN_Para1, m.TOGGBTN_Para2, m.TOGGBTN_Recorder,
                                 m.TOGGBTN_Calib};

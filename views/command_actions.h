@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every command of the window as a QAction with its shortcut: RUN, STOP,
-// VIDEO, GET, SEND, TEACH, RESET, CONNECT, SAVE GRAPH, LINE MONITOR, the four
+// VIDEO, GET, SEND, TEACH, RESET, CONNECT, SAVE GRAPH, LINE MONITOR, Open
+// series (the review window, Ctrl+O; it has no button on the panel), the four
 // pages, help on the focused control, About (also a click on the logo) and
 // Quit. A command's action presses its button, as Space does, so the
 // button's slot, its dimming and its help stay one thing; the action is
@@ -28,8 +29,9 @@ namespace kvor::views {
 
 class CommandActions : public QObject {
   public:
-    // `about` opens the About box.
-    CommandActions(Forms& forms, Help& help, std::function<void()> about);
+    // `about` opens the About box, `openSeries` the review window's file dialog.
+    CommandActions(Forms& forms, Help& help, std::function<void()> about,
+                   std::function<void()> openSeries);
 
     // The action that presses `button`; nullptr for a button without one.
     QAction* actionOf(const QAbstractButton* button) const;

@@ -52,8 +52,10 @@ Views::Views(const ViewContext& c)
       graphExport(c.session, c.paths, c.popups, roll, profiles, *forms.main.ui.BTNSaveGraph,
                   [this] { drawNow(); }),
       lineMonitor(c.paths, c.popups, c.ring, forms.main, *forms.main.ui.BTNLineMonitor),
-      reconnector(c.session), help(c.session.identity, forms),
-      actions(forms, help, [this] { showAbout(); }), connection(c.session, forms),
+      review(c.session, c.paths, c.popups), reconnector(c.session), help(c.session.identity, forms),
+      actions(
+          forms, help, [this] { showAbout(); }, [this] { review.openDialog(); }),
+      connection(c.session, forms),
       gate(forms.main, forms.dialog, *forms.dialog.ui.CBTNDiscardComSetting,
            [this]() -> QAbstractButton* {
                Ui::ConnectionDialog& d = forms.dialog.ui;
@@ -73,6 +75,7 @@ Views::Views(const ViewContext& c)
 Views::~Views() {
     session.setScreen(nullptr);
     lineMonitor.close();
+    review.close();
     // The widgets go first, while the views their signals reach still live.
     forms_.reset();
 }

@@ -31,6 +31,7 @@
 #include "views/profile_graphs.h"
 #include "views/reconnector.h"
 #include "views/recorder_page.h"
+#include "views/review_window.h"
 #include "views/roll_graph.h"
 
 #include <QTimer>
@@ -98,6 +99,7 @@ class Views : public protocol::Screen {
     MainPanel mainPanel;
     GraphExport graphExport;
     LineMonitor lineMonitor;
+    ReviewWindow review;
     Reconnector reconnector;
     Help help;
     CommandActions actions;

@@ -145,6 +145,26 @@ TEST(HeadlessCommandLine, QtOptionsVersionVerboseAndHelp) {
         {{"help", "bogus"}, "help", "unknown command: bogus", false, false, "bogus"},
         {{"help", "record", "flash"}, "help", "unexpected argument: flash", false, false, "record"},
         {{"help", "--device"}, "help", "unknown option for help: --device"},
+        // stats reads a file: no device, and none taken.
+        {{"stats", "r.dat", "-q"}, "stats", "", false, false, "r.dat", 0},
+        {{"stats", "r.dat", "--port", "1"},
+         "stats",
+         "--port: stats reads a file and opens no port",
+         false,
+         false,
+         "r.dat"},
+        {{"stats", "r.dat", "--from", "ram"},
+         "stats",
+         "--from takes seconds (or a sample number)",
+         false,
+         false,
+         "r.dat"},
+        {{"stats", "r.dat", "--format", "jsonl"},
+         "stats",
+         "--format takes text, json or csv",
+         false,
+         false,
+         "r.dat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.args));

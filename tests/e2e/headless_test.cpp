@@ -353,6 +353,106 @@ TEST_F(Headless, MeasureAndVideoPrintOneLineEach) {
     for (const std::string& p : profiles) EXPECT_EQ(std::count(p.begin(), p.end(), ','), 255);
 }
 
+// What record and measure wrote, stats reads: the same samples, counted and
+// summed up, as text and as one JSON object; the band of the options counts.
+TEST_F(Headless, StatsOfWhatRecordAndMeasureWrote) {
+    StartSensor();
+    ASSERT_EQ(Run({"record", "--samples", "20", "--increment", "0.01", "-o", "r.dat"}).status, 0);
+    const Result measured = Run({"measure", "--count", "12"});
+    ASSERT_EQ(measured.status, 0) << measured.err;
+    std::ofstream(File("m.csv")) << measured.out;
+    sensor->stop();
+
+    // The recorded values, as the file has them.
+    std::vector<double> values;
+    const auto lines = Split(Slurp(File("r.dat")), "\r\n");
+    for (size_t i = 7; i < lines.size(); ++i) values.push_back(std::stod(lines[i]));
+    ASSERT_EQ(values.size(), 20u);
+    double sum = 0, lo = values[0], hi = values[0];
+    for (const double v : values) {
+        sum += v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    char mean[32];
+    std::snprintf(mean, sizeof mean, "%.6g", sum / 20);
+
+    const Result text = Run({"stats", "r.dat", "--lower", std::to_string(int(lo)).c_str(),
+                             "--upper", std::to_string(int(hi)).c_str()},
+                            false);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    for (const std::string& line :
+         {std::string("file:               r.dat\n"),
+          std::string(
+              "kind:               recorder file (RS-232 mode 0 or 1), 0.01 s per sample\n"),
+          std::string("count:              20\n"),
+          "mean:               " + std::string(mean) + " pixel\n",
+          "band:               " + std::to_string(int(lo)) + " to " + std::to_string(int(hi)) +
+              " pixel\n",
+          std::string("in band:            100 %\n")})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
+
+    const Result json = Run({"stats", "m.csv", "--format", "json", "--from", "0"}, false);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(std::regex_match(
+        json.out,
+        std::regex(
+            R"(\{"file":"m\.csv","kind":"measure CSV","samples":12,"notes":\[\],)"
+            R"("label":"whole series","unit":"pixel","time":"seconds","from":0,"to":null,)"
+            R"(.*"count":12,"mean":[0-9.]+,.*"driftPerHour":[-0-9.e]+,"histogram":\{.*\}\}\n)")))
+        << json.out;
+}
+
+// A file stats cannot read, and a wrong command line: the program's own
+// text on standard error, nothing on standard output, exit 5 or 2.
+TEST_F(Headless, StatsRefusesWhatItCannotRead) {
+    std::ofstream(File("garbage.dat"), std::ios::binary) << std::string("\x7f"
+                                                                        "ELF\x02\x01\0\0",
+                                                                        8);
+    std::ofstream(File("cut.dat"), std::ios::binary)
+        << "Date:\t1\r\nTime:\t2\r\nTime-Increment[s]:\t0.5\r\nNumber";
+    std::ofstream(File("empty.dat"));
+    QDir(dir.path()).mkdir("folder.dat");
+    const struct {
+        QStringList args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{"stats", "garbage.dat"},
+         5,
+         "kvor-mx-reruz stats: garbage.dat: not a text file (binary bytes)\n"},
+        {{"stats", "cut.dat"}, 5, "kvor-mx-reruz stats: cut.dat: header line 4 cannot be read\n"},
+        {{"stats", "empty.dat"}, 5, "kvor-mx-reruz stats: empty.dat: empty\n"},
+        {{"stats", "folder.dat"},
+         5,
+         "kvor-mx-reruz stats: folder.dat: not a regular file (a folder, a named pipe or a "
+         "device)\n"},
+        {{"stats", "none.dat"},
+         5,
+         "kvor-mx-reruz stats: none.dat: no such file, or no permission\n"},
+        {{"stats", "x.dat", "--lower", "5", "--upper", "1"},
+         2,
+         "kvor-mx-reruz stats: --lower is above --upper\n"
+         "kvor-mx-reruz stats --help lists the options.\n"},
+        {{"stats", "x.dat", "--device", "ttyS0"},
+         2,
+         "kvor-mx-reruz stats: --device: stats reads a file and opens no port\n"
+         "kvor-mx-reruz stats --help lists the options.\n"},
+        {{"stats"},
+         2,
+         "kvor-mx-reruz stats: stats needs FILE\n"
+         "kvor-mx-reruz stats --help lists the options.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = Run(c.args, false);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST_F(Headless, TeachPrintsTheNewSetPointResetAnswers) {
     StartSensor();
     const Result teach = Run({"teach"});
@@ -507,7 +607,7 @@ TEST_F(Headless, HelpCommandAndVersionOfEveryCommand) {
     EXPECT_EQ(list.err, "");
     EXPECT_NE(list.out.find("Commands:\n"), std::string::npos) << list.out;
     for (const char* command : {"identify", "get", "send", "measure", "video", "teach", "reset",
-                                "flash", "record", "baud"}) {
+                                "flash", "record", "baud", "stats"}) {
         SCOPED_TRACE(command);
         EXPECT_NE(list.out.find(std::string("\n  ") + command), std::string::npos);
         EXPECT_NE(list.out.find(std::string("e.g. kvor-mx-reruz ") + command), std::string::npos);

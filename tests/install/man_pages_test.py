@@ -19,9 +19,12 @@ def run(*args):
     return done.stdout + done.stderr
 
 
-# An option is defined where a help line starts with it ("  -v, --verbose  ...")
-# or where a heading introduces it ("Faults (--fault FAULT, repeatable; ...").
-HELP_OPTION = re.compile(r"^(?: {2,}|[A-Z][a-z]+ \()((?:-[A-Za-z], )?--?[A-Za-z][\w-]*)")
+# An option is defined where a help line starts with it ("  -v, --verbose  ...",
+# "  --lower N, --upper N  ...": every option in the line's option column) or
+# where a heading introduces it ("Faults (--fault FAULT, repeatable; ...").
+OPTION_LINE = re.compile(r"^ {2,6}-")
+OPTION = re.compile(r"--?[A-Za-z][\w-]*")
+HEADING_OPTION = re.compile(r"^[A-Z][a-z]+ \((--[A-Za-z][\w-]*)")
 # A command of the command list: "  identify      identify the sensor".
 HELP_COMMAND = re.compile(r"^  ([a-z]+)(?: [A-Z]+)? {2,}\S")
 
@@ -29,9 +32,10 @@ HELP_COMMAND = re.compile(r"^  ([a-z]+)(?: [A-Z]+)? {2,}\S")
 def help_options(text):
     found = set()
     for line in text.splitlines():
-        m = HELP_OPTION.match(line)
-        if m:
-            found.update(o.strip() for o in m.group(1).split(","))
+        if OPTION_LINE.match(line):
+            found.update(OPTION.findall(line[:24]))
+        elif m := HEADING_OPTION.match(line):
+            found.add(m.group(1))
     return found
 
 

@@ -102,10 +102,20 @@ TEST_P(WindowIn, PanelPagesTipsHelpAndTitleAreInIt) {
              return std::string("no Quit");
          },
          "Quit", "Beenden"},
+        {"the review window and a file it refuses",
+         [&] {
+             views().review.open(path("none.dat"));
+             return views().review.statusText().toStdString();
+         },
+         "Cannot open {}: no such file, or no permission",
+         "{} kann nicht geöffnet werden: keine solche Datei oder keine Berechtigung"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.shown(), Expected(c.english, c.german));
+        std::string expected = Expected(c.english, c.german);
+        if (const size_t at = expected.find("{}"); at != std::string::npos)
+            expected.replace(at, 2, path("none.dat"));
+        EXPECT_EQ(c.shown(), expected);
     }
 }
 
