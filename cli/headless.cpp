@@ -9,6 +9,7 @@
 #include "core/linearisation_file.h"
 #include "core/parameter_file.h"
 #include "core/regular_file.h"
+#include "core/series_stats.h"
 #include "link/network_url.h"
 #include "link/port_diagnosis.h"
 #include "link/qt_event_loop.h"
@@ -108,29 +109,12 @@ const char* SignalName(int signal) {
     }
 }
 
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
 std::string IdentityJson(const SensorIdentity& id) {
     std::ostringstream out;
-    out << "{\"firmware\":" << JsonString(protocol::FirmwareTextForDisplay(id))
+    out << "{\"firmware\":" << core::JsonQuoted(protocol::FirmwareTextForDisplay(id))
         << ",\"hardwareFamily\":" << id.hardwareFamily
         << ",\"evaluationFamily\":" << id.evaluationFamily << ",\"modelCode\":" << id.modelCode
-        << ",\"sensor\":" << JsonString(protocol::SensorName(id))
+        << ",\"sensor\":" << core::JsonQuoted(protocol::SensorName(id))
         << ",\"pixelCount\":" << id.pixelCount << ",\"firmwareVersion\":" << id.firmwareVersion
         << ",\"videoResolution\":" << id.videoFullScale << "}\n";
     return out.str();

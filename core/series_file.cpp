@@ -149,6 +149,14 @@ std::string_view HeaderValue(std::string_view line) {
     return at == std::string_view::npos ? std::string_view() : line.substr(at + 1);
 }
 
+// The row's numbers; false when a field is none.
+bool Numbers(const std::vector<std::string_view>& fields, std::vector<double>& values) {
+    values.assign(fields.size(), 0.0);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (!SampleNumber(fields[i], values[i])) return false;
+    return true;
+}
+
 SeriesResult ParseRecorder(std::string_view text) {
     SeriesResult r;
     Series& s = r.series;
@@ -213,11 +221,10 @@ SeriesResult ParseRecorder(std::string_view text) {
     while (lines.next(line, ended)) {
         if (Blank(line)) continue;
         Fields(line, " \t", true, fields);
-        bool read = layout.count == 0 ? fields.size() == 5 || int(fields.size()) == named.count
-                                      : int(fields.size()) == layout.count;
-        values.assign(fields.size(), 0.0);
-        for (std::size_t i = 0; read && i < fields.size(); ++i)
-            read = SampleNumber(fields[i], values[i]);
+        const bool read =
+            (layout.count == 0 ? fields.size() == 5 || int(fields.size()) == named.count
+                               : int(fields.size()) == layout.count) &&
+            Numbers(fields, values);
         if (!read) {
             if (!ended) {
                 NoteCut(s, lines.number());
@@ -278,10 +285,7 @@ SeriesResult ParseCsv(std::string_view text, SeriesKind kind) {
     while (lines.next(line, ended)) {
         if (Blank(line)) continue;
         Fields(line, ",", false, fields);
-        bool read = fields.size() == names.size();
-        values.assign(fields.size(), 0.0);
-        for (std::size_t i = 0; read && i < fields.size(); ++i)
-            read = SampleNumber(fields[i], values[i]);
+        const bool read = fields.size() == names.size() && Numbers(fields, values);
         if (!read) {
             if (!ended) {
                 NoteCut(s, lines.number());
