@@ -14,7 +14,8 @@ namespace kvor::protocol {
 using namespace core;
 
 std::string TraceSeconds(double seconds) {
-    char time[32];
+    // Room for any double in full: a time stamp is never cut.
+    char time[330];
     std::snprintf(time, sizeof time, "%.6f", seconds);
     return time;
 }
