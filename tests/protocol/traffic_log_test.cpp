@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -75,6 +76,14 @@ std::vector<uint8_t> Frame(std::initializer_list<int> words) {
 
 // The WHAT of frames and blocks: their fields, by the names the program
 // uses for them, and never longer than the limit.
+// A time stamp is written whole, however large: it reads back as itself.
+TEST(TrafficLog, TimeStampsOfAnySizeAreWrittenWhole) {
+    for (const double seconds : {0.0, 12.5, 1e9, 5.5e50, 1e300}) {
+        const std::string text = protocol::TraceSeconds(seconds);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), seconds) << text;
+    }
+}
+
 TEST(TrafficLog, WhatDecodesTheFields) {
     std::vector<uint8_t> firmware(80, 'K');
     std::vector<uint8_t> video(128);
