@@ -10,6 +10,8 @@
 #include "core/recorder_file.h"
 #include "core/series_file.h"
 
+#include "support/file_folder_test.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,26 +64,7 @@ std::string RollCsv() {
     return text;
 }
 
-class SeriesFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kvor_series_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    fs::path dir;
-};
+class SeriesFiles : public FileFolderTest {};
 
 // Every header variant, single-byte with CR LF as written and as UTF-8 with
 // LF, reads the five values of each sample: the measured value and the

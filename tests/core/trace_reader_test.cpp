@@ -6,6 +6,8 @@
 
 #include "core/trace_reader.h"
 
+#include "support/file_folder_test.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -153,26 +155,7 @@ TEST(TraceReader, PiecesMakeNoDifference) {
     }
 }
 
-class TraceFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kvor_trace_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Write(const char* name, const std::string& content) {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    fs::path dir;
-};
+class TraceFiles : public FileFolderTest {};
 
 TEST_F(TraceFiles, GoodOnesAreReadOthersRefused) {
     std::string binary;
