@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/forms.h"
 
-#include "ui/anchored_layout.h"
 #include "ui/control_events.h"
 #include "ui/screen_fit.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -23,23 +23,9 @@ bool IsDark(const QPalette& p) {
     return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
 }
 
-// The window's controls moved onto a content widget of the window's size.
-QWidget* ContentOf(QWidget& window) {
-    auto* content = new QWidget(&window);
-    content->setObjectName("MainContent");
-    content->setAttribute(Qt::WA_StyledBackground); // the panel's own background
-    content->resize(window.size());
-    for (QWidget* w : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w == content) continue;
-        const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
-        w->setParent(content);
-        if (hidden) w->hide();
-    }
-    return content;
-}
-
 // The content in a scroll area that fills the window.
-void Scroll(QWidget& window, QScrollArea* scroll, QWidget* content) {
+QScrollArea* Scrolled(QWidget& window, QWidget* content) {
+    auto* scroll = new QScrollArea(&window);
     scroll->setObjectName("MainScroll");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
@@ -48,6 +34,7 @@ void Scroll(QWidget& window, QScrollArea* scroll, QWidget* content) {
     auto* box = new QVBoxLayout(&window);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(scroll);
+    return scroll;
 }
 
 // Every control of a form: its events told apart, and the text field of an
@@ -103,28 +90,38 @@ QPalette PanelPalette(const QPalette& desktop) {
     return p;
 }
 
-Forms::Forms() {
-    Prepare(&main);
-    content = ContentOf(main);
-    // The window grows from its drawn size; its pages grow with it. Both
-    // columns are full at that size: a smaller window scrolls.
-    auto* layout = new ui::AnchoredLayout(content);
+// The window grows from its drawn size, its pages with it; both columns are
+// full at that size, and a smaller window scrolls. The content is laid out
+// before the scroll area sizes it, and is in the scroll area before the
+// pages are made on it: a widget that changes its parent takes the panels'
+// style again, with all it holds.
+Forms::Forms()
+    : content(main.ui.MainContent), layout(new ui::AnchoredLayout(content)),
+      scroll(Scrolled(main, content)), para1(content), para2(content), recorder(content),
+      calib(content), dialog(content) {
+    Prepare(content);                               // the pages too
+    content->setAttribute(Qt::WA_StyledBackground); // the panel's own background
     for (QWidget* page : {static_cast<QWidget*>(&para1), static_cast<QWidget*>(&para2),
                           static_cast<QWidget*>(&recorder), static_cast<QWidget*>(&calib),
                           static_cast<QWidget*>(&dialog)}) {
-        Prepare(page);
-        page->setParent(content);
         page->hide(); // until the program shows it
         layout->addPage(page);
+        // Its widgets polished now, so that the style sheets' palettes come
+        // before the panels' palettes below, not after them.
+        page->ensurePolished();
         page->move(page == &dialog ? kDialogPlace : kPagePlace);
     }
-    scroll = new QScrollArea(&main);
-    Scroll(main, scroll, content);
     // Under the panels' style sheets a widget does not take its parent's
     // palette: each gets its own, and keeps it when the desktop's changes.
-    for (QWidget* w : main.findChildren<QWidget*>())
-        w->setPalette(PanelPalette(QApplication::palette(w)));
-    main.setPalette(PanelPalette(QApplication::palette(&main)));
+    // One palette made for each class.
+    QHash<const QMetaObject*, QPalette> palettes;
+    const auto setPanelPalette = [&palettes](QWidget* w) {
+        const QMetaObject* cls = w->metaObject();
+        if (!palettes.contains(cls)) palettes.insert(cls, PanelPalette(QApplication::palette(w)));
+        w->setPalette(palettes.value(cls));
+    };
+    for (QWidget* w : main.findChildren<QWidget*>()) setPanelPalette(w);
+    setPanelPalette(&main);
     screenFit = new ui::ScreenFit(main, content->minimumSize());
 }
 

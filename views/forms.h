@@ -21,6 +21,7 @@
 #include "ui_para2_page.h"
 #include "ui_recorder_page.h"
 
+#include "ui/anchored_layout.h"
 #include "ui/screen_fit.h"
 
 #include <QPalette>
@@ -34,9 +35,11 @@ namespace kvor::views {
 // readable on the panels' light backgrounds.
 QPalette PanelPalette(const QPalette& desktop);
 
+// A form made on its parent from the start takes the parent's style as its
+// widgets are made, rather than all over again when it moves.
 template <class Form> class Panel : public QWidget {
   public:
-    Panel() { ui.setupUi(this); }
+    explicit Panel(QWidget* parent = nullptr) : QWidget(parent) { ui.setupUi(this); }
     Form ui;
 };
 
@@ -46,10 +49,13 @@ struct Forms {
     Forms& operator=(const Forms&) = delete;
 
     Panel<Ui::MainPanel> main;
-    // What the main window's controls lie on, and what scrolls it.
+    // What the main window's controls lie on, how they grow with the window,
+    // and what scrolls them.
     QWidget* content;
+    ui::AnchoredLayout* layout;
     QScrollArea* scroll;
     ui::ScreenFit* screenFit;
+    // On the content.
     Panel<Ui::Para1Page> para1;
     Panel<Ui::Para2Page> para2;
     Panel<Ui::RecorderPage> recorder;
