@@ -60,6 +60,21 @@ TEST_F(Forms, TheMainPanelGivesItsGrowthToTheGraphs) {
     EXPECT_EQ(forms->para1.geometry(), page);
 }
 
+// The content is laid out at the size the form draws: a window of that size
+// shows every control where the form draws it.
+TEST_F(Forms, AtTheDrawnSizeEachControlIsWhereTheFormDrawsIt) {
+    QWidget drawnPanel;
+    Ui::MainPanel drawn;
+    drawn.setupUi(&drawnPanel);
+    forms->main.resize(drawnPanel.size());
+    forms->main.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(forms->content->size(), drawnPanel.size());
+    for (const char* name : {"GRAPHRaw", "GRAPHBar", "GRAPHVideo", "BTNRun", "StatusLine",
+                             "HintLine", "NUMValue", "TOGGButtonZoom"})
+        EXPECT_EQ(Rect(name), drawnPanel.findChild<QWidget*>(name)->geometry()) << name;
+}
+
 // Widgets of the content that overlap without one lying within the other.
 std::set<std::string> Overlaps(const QWidget* content) {
     std::vector<const QWidget*> shown;
