@@ -116,6 +116,14 @@ int Popups::fileSelect(const FileSelectRequest& request, std::string* path) {
     return responder().fileSelect(translated, path);
 }
 
+bool Popups::fileToWrite(const FileSelectRequest& request, const std::string& overwriteQuestion,
+                         std::string* path) {
+    const int chosen = fileSelect(request, path);
+    return chosen == FILE_NEW ||
+           (chosen == FILE_EXISTING &&
+            confirm(QT_TRANSLATE_NOOP("Popups", "ATTENTION!"), overwriteQuestion));
+}
+
 int ChosenFile(const FileSelectRequest& request, const std::string& chosen, std::string* path,
                const std::string& selectedFilter) {
     QString file = Q(chosen);

@@ -48,6 +48,10 @@ class Popups {
     bool confirm(const std::string& title, const std::string& question);
     bool confirmOnce(const std::string& title, const std::string& question, bool* dontAskAgain);
     int fileSelect(const FileSelectRequest& request, std::string* path);
+    // A file to write to, chosen in the file dialog: one that exists only
+    // once the user agreed to `overwriteQuestion`. False: nothing to write.
+    bool fileToWrite(const FileSelectRequest& request, const std::string& overwriteQuestion,
+                     std::string* path);
 
   private:
     PopupResponder& responder();

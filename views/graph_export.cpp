@@ -189,11 +189,8 @@ void GraphExport::saveClicked() {
     r.title = QT_TRANSLATE_NOOP("Popups", "K-VOR-Series Graph-File:");
     r.button = BUTTON_OK;
     std::string path;
-    const int chosen = popups_.fileSelect(r, &path);
-    if (chosen != FILE_EXISTING && chosen != FILE_NEW) return;
-    if (chosen == FILE_EXISTING &&
-        !popups_.confirm(QT_TRANSLATE_NOOP("Popups", "ATTENTION!"),
-                         QT_TRANSLATE_NOOP("Popups", "Graph-File already exists - overwrite ?")))
+    if (!popups_.fileToWrite(
+            r, QT_TRANSLATE_NOOP("Popups", "Graph-File already exists - overwrite ?"), &path))
         return;
     s_.status(Save(graph, path, GraphFormatOf(path)) ? kGraphSavedText : kGraphWriteFailedText);
 }

@@ -381,11 +381,8 @@ void LineMonitor::save() {
     r.title = QT_TRANSLATE_NOOP("Popups", "K-VOR Line-Trace-File:");
     r.button = BUTTON_SAVE;
     std::string path;
-    const int chosen = popups_.fileSelect(r, &path);
-    if (chosen != FILE_EXISTING && chosen != FILE_NEW) return;
-    if (chosen == FILE_EXISTING &&
-        !popups_.confirm(QT_TRANSLATE_NOOP("Popups", "ATTENTION!"),
-                         QT_TRANSLATE_NOOP("Popups", "Trace-File already exists - overwrite ?")))
+    if (!popups_.fileToWrite(
+            r, QT_TRANSLATE_NOOP("Popups", "Trace-File already exists - overwrite ?"), &path))
         return;
     saved_ = core::ReplaceFile(path, text()) == 0 ? "Trace saved to " + path
                                                   : "Error writing trace file " + path;

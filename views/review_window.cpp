@@ -719,12 +719,8 @@ void ReviewWindow::save() {
     r.title = QT_TRANSLATE_NOOP("Popups", "K-VOR-Series Statistics-File:");
     r.button = BUTTON_SAVE;
     std::string path;
-    const int chosen = popups_.fileSelect(r, &path);
-    if (chosen != FILE_EXISTING && chosen != FILE_NEW) return;
-    if (chosen == FILE_EXISTING &&
-        !popups_.confirm(
-            QT_TRANSLATE_NOOP("Popups", "ATTENTION!"),
-            QT_TRANSLATE_NOOP("Popups", "Statistics-File already exists - overwrite ?")))
+    if (!popups_.fileToWrite(
+            r, QT_TRANSLATE_NOOP("Popups", "Statistics-File already exists - overwrite ?"), &path))
         return;
     const QString file = QString::fromStdString(path);
     say(saveTo(path) ? QCoreApplication::translate("Review", "Statistics saved to %1").arg(file)

@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "protocol/connection.h"
+#include "views/logo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,6 +49,12 @@ class ProgramTest : public ::testing::Test, public Widgets {
         link().mapComPort(1, device);
         program->SetDefaults();
         ASSERT_GE(kvor::protocol::OpenSerialPort(session(), 1, 1), 0);
+    }
+
+    // The panels with their start values, as the program shows them at start.
+    void PanelsAsAtStart() {
+        program->SetDefaults();
+        kvor::views::PreparePanels(views().forms, views().binding, session());
     }
 
     // What the program is made with, besides the files and port 1.

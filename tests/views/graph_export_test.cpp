@@ -8,7 +8,6 @@
 #include "core/parameter_sets.h"
 #include "ui/graph_widget.h"
 #include "views/graph_export.h"
-#include "views/logo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,8 +30,7 @@ class SaveGraph : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        program->SetDefaults();
-        views::PreparePanels(views().forms, views().binding, session());
+        PanelsAsAtStart();
         session().identity.pixelCount = 1024;
         session().identity.evaluationFamily = 1;
         ParameterBlock& p0 = session().params.std0;

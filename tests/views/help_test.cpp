@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/program_fixture.h"
 
-#include "views/logo.h"
-
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -30,8 +28,7 @@ class Help : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        program->SetDefaults();
-        views::PreparePanels(views().forms, views().binding, session());
+        PanelsAsAtStart();
         ShowPanel("MainPanel");
         ShowPanel("Para1Page");
     }

@@ -9,7 +9,6 @@
 #include "protocol/identification.h"
 #include "protocol/teach.h"
 #include "views/line_monitor.h"
-#include "views/logo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,8 +39,7 @@ class LineMonitorTest : public MemorySensorTest {
   protected:
     void SetUp() override {
         MemorySensorTest::SetUp();
-        program->SetDefaults();
-        views::PreparePanels(views().forms, views().binding, session());
+        PanelsAsAtStart();
         ShowPanel("MainPanel");
     }
     views::LineMonitor& monitor() { return views().lineMonitor; }

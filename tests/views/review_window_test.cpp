@@ -9,7 +9,6 @@
 #include "core/cp1252.h"
 #include "core/live_values.h"
 #include "core/recorder_file.h"
-#include "views/logo.h"
 #include "views/review_window.h"
 
 #include <QApplication>
@@ -38,8 +37,7 @@ class ReviewWindowTest : public MemorySensorTest {
   protected:
     void SetUp() override {
         MemorySensorTest::SetUp();
-        program->SetDefaults();
-        views::PreparePanels(views().forms, views().binding, session());
+        PanelsAsAtStart();
         ShowPanel("MainPanel");
     }
     views::ReviewWindow& review() { return views().review; }
